@@ -1,0 +1,11 @@
+// Draws Ferguson curves: chains of cubic Hermite segments given by points and tangent vectors.
+#pragma once
+
+#include "geometry/scene_point.h"
+
+// One segment from p[0] to p[1] with tangent vectors tangentPair[0] and tangentPair[1];
+// |segments| straight pieces (0 means 3); a negative value also draws the chord and tangent lines.
+void drawFergusonSegment(const ScenePoint* p, const ScenePoint* tangentPair, int segments);
+
+// count - 1 segments, segment i joining points i and i + 1 with tangent vectors i and i + 1.
+void drawFerguson(int count, const ScenePoint* points, const ScenePoint* tangents, int segments);

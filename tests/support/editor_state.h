@@ -1,0 +1,19 @@
+// Puts the editor's global state (keys, curves, type) back to how the program starts.
+#pragma once
+
+#include <cstring>
+
+#include "editor/curve.h"
+#include "editor/key_table.h"
+#include "tests/support/failing_allocation.h"
+#include "tests/support/fake_platform.h"
+#include "tests/support/recording_gl.h"
+
+inline void resetEditorState() {
+  failingAllocation::allowAll();
+  deleteAllCurves();
+  newCurveType = Bezier;
+  std::memset(keys.down, 0, sizeof keys.down);
+  recordingGl::reset();
+  fakePlatform::reset();
+}

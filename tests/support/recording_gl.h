@@ -1,0 +1,52 @@
+// A recording OpenGL for native tests: every call the portable code makes is stored with its
+// exact arguments, so a test can assert vertices bit for bit, colour order, or that nothing was drawn.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/opengl.h"
+#include "geometry/scene_point.h"
+
+enum class GlOp {
+  Begin, End, Vertex2i, Vertex3f, Vertex3fv, Color3f, Clear, LoadIdentity, Viewport, MatrixMode,
+  Ortho, ShadeModel, ClearColor, GenTextures, BindTexture, TexParameteri, TexImage2D, PixelStorei,
+  GenLists, NewList, EndList, TexCoord2f, Translatef, DeleteLists, ListBase, CallLists, Enable,
+  Disable, BlendFunc
+};
+
+struct GlCall {
+  GlOp op;
+  int64_t i[4];                 // integer and enum arguments, in call order
+  float f[4];                   // float arguments, in call order
+  double d[6];                  // double arguments (glOrtho)
+  std::vector<unsigned char> bytes;  // glCallLists offsets; glTexImage2D pixels as OpenGL would read them
+};
+
+// One glBegin .. glEnd pair: its mode, and each vertex with the colour current when it was given.
+struct DrawBatch {
+  GLenum mode;
+  std::vector<ScenePoint> vertices;
+  std::vector<ScenePoint> colours;  // r, g, b per vertex
+};
+
+namespace recordingGl {
+
+std::vector<GlCall>& calls();
+void reset();                      // forgets the calls and restores the state below
+void setListBaseResult(GLuint base);  // what glGenLists returns (default 1)
+
+// The vertices of every vertex call, in order, as floats (glVertex2i converted).
+std::vector<ScenePoint> vertices();
+// The begin/end batches in order; the colour starts white at reset(), as in a new context.
+std::vector<DrawBatch> batches();
+// The colour after the last recorded call.
+ScenePoint currentColour();
+// Calls of one kind only.
+std::vector<GlCall> callsOf(GlOp op);
+// A one-line text per call, for readable failure messages.
+std::string describe(const GlCall& call);
+std::string describeAll();
+
+}  // namespace recordingGl
