@@ -1,0 +1,140 @@
+// Significant-digit texts: the frame-rate table, rounding and carry boundaries, extremes, odd inputs.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include "overlay/number_format.h"
+
+namespace {
+
+struct Row {
+  double value;
+  int digits;
+  const char* text;
+};
+
+void expectRows(const Row* rows, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    const Row& row = rows[i];
+    char* result = formatSignificant(row.value, row.digits);
+    EXPECT_EQ(result, textBuffer);
+    EXPECT_STREQ(result, row.text) << "value " << row.value << " (%a " << std::hexfloat << row.value
+                                   << std::defaultfloat << "), digits " << row.digits;
+  }
+}
+
+TEST(NumberFormat, FrameRateTable) {
+  const Row rows[] = {
+      {60, 4, "60."},          {59.875, 4, "59.88"},     {143.2, 4, "143.2"},   {999.95, 4, "1000."},
+      {1234.5, 4, "1235"},     {9999.7, 4, "10000"},     {0.5, 4, "0.5"},       {0.12345, 4, "0.1235"},
+      {0.0625, 4, "6.25e-002"}, {0.05, 4, "5.e-002"},    {12345, 4, "1.235e+004"}, {20000, 4, "2.e+004"},
+  };
+  expectRows(rows, sizeof rows / sizeof rows[0]);
+}
+
+// Where the rounding carries into a new digit, and where the form switches.
+TEST(NumberFormat, CarriesAndFormBoundaries) {
+  const Row rows[] = {
+      {9.99995, 4, "10."},        // fixed form: the carry adds an integer digit, the fraction count stays
+      {99.995, 4, "100."},
+      {0.99995, 4, "1."},         // from "0." to "1."
+      {9999.5, 4, "10000"},       // no fraction digits, so no decimal point
+      {9999.4999, 4, "9999"},
+      {1000, 4, "1000"},
+      {10000, 4, "1.e+004"},      // five integer digits: exponent form
+      {0.1, 4, "0.1"},
+      {0.099995, 4, "1.e-001"},   // below 0.1 before rounding: exponent form, and the carry lifts it
+      {0.0999949, 4, "9.999e-002"},
+      {1e-5, 4, "1.e-005"},
+      {1, 4, "1."},
+      {0.001, 4, "1.e-003"},
+  };
+  expectRows(rows, sizeof rows / sizeof rows[0]);
+}
+
+// The digits come from the double's exact value cut to 17 digits: digit 18 decides the 17th, and only
+// then is the result rounded to the digits asked for.
+TEST(NumberFormat, SeventeenDigitsRoundFirst) {
+  const Row rows[] = {
+      // 100.04999999999999715...: 17 digits 10004999999999999|7 round to 10005000000000000, then 100.1.
+      {100.05, 4, "100.1"},
+      // 100.34999999999999431...: digit 18 is 4, the 17 digits stay below the tie.
+      {100.35, 4, "100.3"},
+      // 1.23449999999999993...: below the tie, whatever a shortest-text printer would say.
+      {1.2345, 4, "1.234"},
+      {1.2345, 5, "1.2345"},
+      // 9.99999999999999999881...e-15: the 17-digit rounding carries into a new leading digit.
+      {1e-14, 4, "1.e-014"},
+      {1e-14, 12, "1.e-014"},
+      // 0.1 is 0.1000000000000000055...: the digits beyond 17 never show.
+      {0.1, 12, "0.1"},
+      {1.0 / 3.0, 12, "0.333333333333"},
+      {2.0 / 3.0, 12, "0.666666666667"},
+  };
+  expectRows(rows, sizeof rows / sizeof rows[0]);
+}
+
+TEST(NumberFormat, ExtremeDoubles) {
+  const Row rows[] = {
+      {1e300, 4, "1.e+300"},
+      {DBL_MAX, 4, "1.798e+308"},
+      {DBL_MIN, 4, "2.225e-308"},
+      {std::numeric_limits<double>::denorm_min(), 4, "4.941e-324"},
+      {std::numeric_limits<double>::denorm_min(), 12, "4.94065645841e-324"},
+      {DBL_MAX, 12, "1.79769313486e+308"},
+      {9007199254740993.0, 4, "9.007e+015"},
+  };
+  expectRows(rows, sizeof rows / sizeof rows[0]);
+}
+
+// Other digit counts follow the same rules; counts outside 1..12 act as the nearest end.
+TEST(NumberFormat, DigitCounts) {
+  const Row rows[] = {
+      {60, 1, "6.e+001"},    {60, 2, "60"},        {59.875, 3, "59.9"},   {59.875, 7, "59.875"},
+      {0.5, 1, "0.5"},       {1234.5, 0, "1.e+003"}, {1234.5, -7, "1.e+003"},
+      {123456789012345.0, 12, "1.23456789012e+014"}, {123456789012.5, 12, "123456789013"},
+      {123456789012345.0, 1000, "1.23456789012e+014"},
+  };
+  expectRows(rows, sizeof rows / sizeof rows[0]);
+}
+
+// Every whole number of frames per second below 10000 is exact: below 1000 the point stays.
+TEST(NumberFormat, WholeRatesBelowTenThousand) {
+  for (int n = 1; n < 10000; ++n) {
+    const std::string expected = std::to_string(n) + (n < 1000 ? "." : "");
+    ASSERT_STREQ(formatSignificant(n, 4), expected.c_str()) << n;
+  }
+}
+
+// Two frames in the same millisecond make the rate 1/0; the other texts cover values a rate cannot
+// normally have.
+TEST(NumberFormat, ValuesThatAreNotPositiveFinite) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const Row rows[] = {
+      {inf, 4, "inf"},    {-inf, 4, "-inf"},  {std::numeric_limits<double>::quiet_NaN(), 4, "nan"},
+      {0.0, 4, "0."},     {-0.0, 4, "0."},    {-60, 4, "-60."},
+      {-0.0625, 4, "-6.25e-002"},
+  };
+  expectRows(rows, sizeof rows / sizeof rows[0]);
+  EXPECT_STREQ(formatSignificant(static_cast<double>(1.0f / 0.0f), 4), "inf");
+}
+
+// The longest texts, at the widest digit count, still end inside the 20-byte buffer.
+TEST(NumberFormat, LongestTextsFitTheBuffer) {
+  const double values[] = {-DBL_MAX, -std::numeric_limits<double>::denorm_min(), -DBL_MIN, -9.99999999999e-100,
+                           -0.99999999999951, -123456789012.5, 99999999999.99};
+  for (double value : values) {
+    for (int digits = -1; digits <= 40; ++digits) {
+      std::memset(textBuffer, 'x', sizeof textBuffer);
+      formatSignificant(value, digits);
+      EXPECT_NE(std::memchr(textBuffer, '\0', sizeof textBuffer), nullptr) << value << " " << digits;
+    }
+  }
+  EXPECT_STREQ(formatSignificant(-std::numeric_limits<double>::denorm_min(), 12), "-4.94065645841e-324");
+  EXPECT_EQ(std::strlen(textBuffer), 19u);
+}
+
+}  // namespace
