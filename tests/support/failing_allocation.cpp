@@ -6,11 +6,17 @@
 
 namespace {
 int remaining = -1;  // -1: never fail
+bool onlyOnce = false;
 int count = 0;
 
 bool refuse() {
   ++count;
   if (remaining < 0) return false;
+  if (remaining == 0 && onlyOnce) {
+    remaining = -1;
+    onlyOnce = false;
+    return true;
+  }
   if (remaining == 0) return true;
   --remaining;
   return false;
@@ -18,8 +24,18 @@ bool refuse() {
 }  // namespace
 
 namespace failingAllocation {
-void failAfter(int skip) { remaining = skip; }
-void allowAll() { remaining = -1; }
+void failAfter(int skip) {
+  remaining = skip;
+  onlyOnce = false;
+}
+void failNextOnly() {
+  remaining = 0;
+  onlyOnce = true;
+}
+void allowAll() {
+  remaining = -1;
+  onlyOnce = false;
+}
 int nothrowAllocations() { return count; }
 void resetCount() { count = 0; }
 }  // namespace failingAllocation
