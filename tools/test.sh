@@ -1,12 +1,19 @@
 #!/usr/bin/env bash
-# Builds the Windows program and the native tests, then runs every test (unit, end to end under
-# Wine, fuzz smoke run, benchmark smoke run). Extra arguments go to ctest, e.g. -L unit.
+# Builds the Windows program and the native tests, then runs every test: the unit tests once more
+# under AddressSanitizer and UndefinedBehaviorSanitizer, then the whole suite (unit, end to end under
+# Wine, fuzz smoke run, benchmark smoke run). Extra arguments go to the last ctest, e.g. -L unit.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
 
 cmake --preset windows >/dev/null
-cmake --build --preset windows -j "$jobs"
+cmake --build build/windows -j "$jobs"
+cmake --preset native-sanitize >/dev/null
+cmake --build build/native-sanitize -j "$jobs"
 cmake --preset native >/dev/null
-cmake --build --preset native -j "$jobs"
+cmake --build build/native -j "$jobs"
+
+echo "== unit tests under sanitizers"
+ctest --preset native-sanitize -j "$jobs"
+echo "== all tests"
 ctest --preset native "$@"
