@@ -3,6 +3,9 @@
 
 #include "geometry/scene_point.h"
 
-// |segments| straight pieces (0 means 3); a negative value also draws the blue control polygon.
-// Fewer than 2 points draw nothing and allocate nothing.
+// |segments| straight pieces (0 means 3); a negative value also draws the blue control polygon,
+// leaving the colour white. Fewer than 2 points draw nothing and allocate nothing.
+// Up to 132 points every vertex is the Bernstein sum with float coefficients, rounded at fixed
+// places; beyond that those coefficients would overflow, and the vertices are the true curve to
+// within float rounding instead. Without scratch memory nothing is drawn.
 void drawBezier(int count, const ScenePoint* points, int segments);

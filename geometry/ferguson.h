@@ -3,9 +3,11 @@
 
 #include "geometry/scene_point.h"
 
-// One segment from p[0] to p[1] with tangent vectors tangentPair[0] and tangentPair[1];
-// |segments| straight pieces (0 means 3); a negative value also draws the chord and tangent lines.
+// One segment from p[0] to p[1] with tangent vectors tangentPair[0] and tangentPair[1], used
+// unscaled; |segments| straight pieces (0 means 3); a negative value also draws the blue chord
+// and the red tangent lines, leaving the colour white. Allocates nothing.
 void drawFergusonSegment(const ScenePoint* p, const ScenePoint* tangentPair, int segments);
 
-// count - 1 segments, segment i joining points i and i + 1 with tangent vectors i and i + 1.
+// count - 1 segments, segment i joining points i and i + 1 with tangent vectors i and i + 1,
+// each a strip of its own; nothing for count below 2.
 void drawFerguson(int count, const ScenePoint* points, const ScenePoint* tangents, int segments);
