@@ -127,7 +127,9 @@ TEST_F(Overlay, HelpScreenWhileHIsHeldWithItsCreditLinePaleBlue) {
     EXPECT_EQ(p.y, help[i].y);
     EXPECT_EQ(p.base, help[i].base);
     EXPECT_EQ(p.colour, help[i].colour);
-    if (help[i].text != nullptr) EXPECT_EQ(p.text, help[i].text);
+    if (help[i].text != nullptr) {
+      EXPECT_EQ(p.text, help[i].text);
+    }
   }
   EXPECT_EQ(printed[7].text.rfind("Programer: ", 0), 0u);
   EXPECT_GT(printed[7].text.size(), std::string("Programer: ").size());

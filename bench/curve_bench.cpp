@@ -1,0 +1,92 @@
+// Benchmarks of curve drawing and of a whole frame on a heavy scene, against the null OpenGL.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "bench/null_gl.h"
+#include "editor/curve.h"
+#include "editor/frame.h"
+#include "editor/key_table.h"
+#include "geometry/bezier.h"
+#include "geometry/ferguson.h"
+#include "tests/support/fake_platform.h"
+#include "tests/unit/literal_bezier.h"
+
+namespace {
+
+// Whole-number control points inside the scene, as the editor makes them.
+std::vector<ScenePoint> editorPoints(int count, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::uniform_int_distribution<int> x(0, 799), y(0, 599);
+  std::vector<ScenePoint> points(static_cast<size_t>(count));
+  for (ScenePoint& p : points) p = {static_cast<float>(x(rng)), static_cast<float>(y(rng)), 0.0f};
+  return points;
+}
+
+constexpr int segments = 100;
+
+// Items are vertices, so the reported rate compares cost per vertex across degrees.
+void bezierFast(benchmark::State& state) {
+  const int degree = static_cast<int>(state.range(0));
+  const std::vector<ScenePoint> points = editorPoints(degree + 1, 1);
+  for (auto _ : state) drawBezier(degree + 1, points.data(), segments);
+  state.SetItemsProcessed(state.iterations() * (segments + 1));
+}
+BENCHMARK(bezierFast)->Arg(3)->Arg(10)->Arg(50)->Arg(131)->Arg(500)->Arg(1000);
+
+void bezierLiteral(benchmark::State& state) {
+  const int degree = static_cast<int>(state.range(0));
+  const std::vector<ScenePoint> points = editorPoints(degree + 1, 1);
+  for (auto _ : state) literalBezier::draw(degree + 1, points.data(), segments);
+  state.SetItemsProcessed(state.iterations() * (segments + 1));
+}
+BENCHMARK(bezierLiteral)->Arg(3)->Arg(10)->Arg(50)->Arg(131);
+
+void fergusonSegment(benchmark::State& state) {
+  const std::vector<ScenePoint> points = editorPoints(4, 2);
+  const int s = static_cast<int>(state.range(0));
+  for (auto _ : state) drawFergusonSegment(points.data(), points.data() + 2, s);
+  state.SetItemsProcessed(state.iterations() * (segments + 1));
+}
+BENCHMARK(fergusonSegment)->Arg(100)->Arg(-100);
+
+// 200 unfinished curves of 20 points, Bezier and Ferguson alternating, the Ferguson ones waiting
+// for their last tangent vector (so each also draws its preview segment), the pointer moving.
+void frameHeavyScene(benchmark::State& state) {
+  deleteAllCurves();
+  std::memset(keys.down, 0, sizeof keys.down);
+  fakePlatform::reset();
+  for (int i = 0; i < maxCurves; ++i) {
+    const bool bezier = i % 2 == 0;
+    const std::vector<ScenePoint> placed = editorPoints(21, 100u + static_cast<unsigned>(i));
+    Curve* curve = new Curve{nullptr, 20, nullptr, 0, bezier ? Bezier : Ferguson, false};
+    curve->points = new ScenePoint[bezier ? 21 : 20];
+    std::memcpy(curve->points, placed.data(), (bezier ? 21 : 20) * sizeof(ScenePoint));
+    if (!bezier) {
+      curve->tangentCount = 19;
+      curve->tangents = new ScenePoint[19];
+      for (int k = 0; k < 19; ++k) curve->tangents[k] = {placed[k].y - 300.0f, 300.0f - placed[k].x, 0.0f};
+    }
+    curves[i] = curve;
+  }
+  curveCount = maxCurves;
+
+  nullGl::reset();
+  int step = 0;
+  for (auto _ : state) {
+    ++step;
+    fakePlatform::setPointer(100 + step % 600, 50 + (step * 7) % 500);
+    fakePlatform::setCounter(step * 16667);
+    drawFrame();
+  }
+  state.counters["gl_calls_per_frame"] =
+      benchmark::Counter(static_cast<double>(nullGl::calls()), benchmark::Counter::kAvgIterations);
+  deleteAllCurves();
+}
+BENCHMARK(frameHeavyScene)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,12 @@
+// A null OpenGL for benchmarks: every entry point the program uses, doing nothing but counting.
+#pragma once
+
+#include <cstdint>
+
+namespace nullGl {
+
+int64_t calls();     // every call since the last reset
+int64_t vertices();  // vertex calls only
+void reset();
+
+}  // namespace nullGl
