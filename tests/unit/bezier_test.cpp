@@ -13,16 +13,11 @@
 #include <vector>
 
 #include "tests/support/failing_allocation.h"
+#include "tests/support/float_bits.h"
 #include "tests/support/recording_gl.h"
 #include "tests/unit/literal_bezier.h"
 
 namespace {
-
-uint32_t bitsOf(float v) {
-  uint32_t b;
-  std::memcpy(&b, &v, sizeof b);
-  return b;
-}
 
 bool sameCall(const GlCall& a, const GlCall& b) {
   if (a.op != b.op) return false;
@@ -52,15 +47,6 @@ std::vector<ScenePoint> editorPolygon(std::mt19937& rng, int count) {
   std::vector<ScenePoint> points(static_cast<size_t>(count));
   for (ScenePoint& p : points) p = {static_cast<float>(x(rng)), static_cast<float>(y(rng)), 0.0f};
   return points;
-}
-
-float anyFiniteFloat(std::mt19937& rng) {
-  for (;;) {
-    const uint32_t b = static_cast<uint32_t>(rng());
-    float v;
-    std::memcpy(&v, &b, sizeof v);
-    if (std::isfinite(v)) return v;
-  }
 }
 
 std::vector<ScenePoint> arbitraryPolygon(std::mt19937& rng, int count) {

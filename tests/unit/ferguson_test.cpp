@@ -10,15 +10,10 @@
 #include <vector>
 
 #include "tests/support/failing_allocation.h"
+#include "tests/support/float_bits.h"
 #include "tests/support/recording_gl.h"
 
 namespace {
-
-uint32_t bitsOf(float v) {
-  uint32_t b;
-  std::memcpy(&b, &v, sizeof b);
-  return b;
-}
 
 std::vector<GlOp> opsOf(const std::vector<GlCall>& calls) {
   std::vector<GlOp> ops;
@@ -34,15 +29,6 @@ bool sameCalls(const std::vector<GlCall>& a, const std::vector<GlCall>& b) {
       if (a[c].i[k] != b[c].i[k] || bitsOf(a[c].f[k]) != bitsOf(b[c].f[k])) return false;
   }
   return true;
-}
-
-float anyFiniteFloat(std::mt19937& rng) {
-  for (;;) {
-    const uint32_t b = static_cast<uint32_t>(rng());
-    float v;
-    std::memcpy(&v, &b, sizeof v);
-    if (std::isfinite(v)) return v;
-  }
 }
 
 // Four pieces along a chord of 100: zero tangent vectors crowd the vertices towards the ends,
