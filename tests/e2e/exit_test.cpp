@@ -1,0 +1,55 @@
+// Ending the program: Escape returns the wParam of the last message dispatched before it, a close
+// request returns the quit code 0; either way the window goes.
+#include "tests/e2e/scenario.h"
+
+namespace e2e {
+namespace {
+
+class Ending : public Scenario {
+ protected:
+  void expectExit(const WindowInfo& window, int expectedCode) {
+    int code = -1;
+    ASSERT_TRUE(session->waitForExit(code)) << "the program did not end" << windowList();
+    EXPECT_EQ(code, expectedCode);
+    EXPECT_TRUE(session->waitForWindowGone(window.id));
+  }
+};
+
+TEST_F(Ending, EscapeReturnsTheCharacterMessageOfTheEscapeKey) {
+  WindowInfo window;
+  ASSERT_NO_FATAL_FAILURE(startWindowed(largeScreen, window));
+  expectCrosshairFollows(window, 200, 200);
+  // The key-down is translated into WM_CHAR 27; that is the last message dispatched before the
+  // frame that sees the key, so its wParam, the Escape character, is the exit code.
+  session->holdKey("Escape", [&] { return !session->running(); });
+  ASSERT_NO_FATAL_FAILURE(expectExit(window, 27));
+}
+
+TEST_F(Ending, AltF4ReturnsTheQuitCode) {
+  WindowInfo window;
+  ASSERT_NO_FATAL_FAILURE(startWindowed(largeScreen, window));
+  expectCrosshairFollows(window, 200, 200);
+  session->holdKeys({"Alt_L", "F4"}, [&] { return !session->running(); });
+  ASSERT_NO_FATAL_FAILURE(expectExit(window, 0));
+}
+
+TEST_F(Ending, TheCloseBoxReturnsTheQuitCode) {
+  WindowInfo window;
+  ASSERT_NO_FATAL_FAILURE(startWindowed(largeScreen, window));
+  expectCrosshairFollows(window, 200, 200);
+  // What a window manager sends when its close box is clicked.
+  session->requestClose(window.id);
+  ASSERT_NO_FATAL_FAILURE(expectExit(window, 0));
+}
+
+TEST_F(Ending, CloseRequestInFullScreenReturnsTheQuitCode) {
+  ASSERT_NO_FATAL_FAILURE(start(exactScreen));
+  WindowInfo window;
+  ASSERT_NO_FATAL_FAILURE(answerAndWaitForWindow("space", window));
+  expectCrosshairFollows(window, 200, 200);
+  session->holdKeys({"Alt_L", "F4"}, [&] { return !session->running(); });
+  ASSERT_NO_FATAL_FAILURE(expectExit(window, 0));
+}
+
+}  // namespace
+}  // namespace e2e
