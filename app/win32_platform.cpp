@@ -5,8 +5,9 @@
 #include "app/platform.h"
 
 DesktopPoint platformPointerPosition() {
-  POINT point = {0, 0};
-  GetCursorPos(&point);  // the result is not examined: a failed read leaves the last known (0, 0)
+  // The result is not examined: a failed read (a locked desktop) leaves the last position read.
+  static POINT point = {0, 0};
+  GetCursorPos(&point);
   return {static_cast<int32_t>(point.x), static_cast<int32_t>(point.y)};
 }
 

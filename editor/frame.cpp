@@ -10,15 +10,18 @@ DesktopPoint pointerPos = {0, 0};
 
 namespace {
 
+void vertexAt(int64_t x, int64_t y) { glVertex2i(static_cast<GLint>(x), static_cast<GLint>(y)); }
+
 void drawCrosshair() {
-  const GLint x = pointerPos.x;
-  const GLint y = 599 - pointerPos.y;
+  // Wide arithmetic: no pointer value, however odd, can overflow here.
+  const int64_t x = pointerPos.x;
+  const int64_t y = 599 - static_cast<int64_t>(pointerPos.y);
   // Drawn in the current colour, which every frame and drawing routine leaves white.
   glBegin(GL_LINES);
-  glVertex2i(x + 5, y);
-  glVertex2i(x - 5, y);
-  glVertex2i(x, y + 5);
-  glVertex2i(x, y - 5);
+  vertexAt(x + 5, y);
+  vertexAt(x - 5, y);
+  vertexAt(x, y + 5);
+  vertexAt(x, y - 5);
   glEnd();
 }
 

@@ -159,6 +159,24 @@ TEST_F(CurveEdit, FergusonTangentIsTheVectorFromTheLastPointToTheSecondClick) {
   expectPoint(batches[1].vertices[1], scene({130, 60}), "red tangent line tip");
 }
 
+TEST_F(CurveEdit, ASingleLineSetsItsColourInsideTheBatchAndWhiteBeforeItEnds) {
+  Curve& curve = newCurve(Ferguson);
+  clicks(curve, {{100, 100}});
+  recordingGl::reset();
+  step(curve, {120, 80}, false);  // the red line towards the first tangent vector
+  const std::vector<GlCall>& calls = recordingGl::calls();
+  std::vector<GlOp> ops;
+  for (const GlCall& c : calls) ops.push_back(c.op);
+  const std::vector<GlOp> expected = {GlOp::Begin,     GlOp::Color3f,   GlOp::Vertex3fv,
+                                      GlOp::Vertex3fv, GlOp::Color3f,   GlOp::End};
+  ASSERT_EQ(ops, expected);
+  EXPECT_EQ(calls[0].i[0], GL_LINES);
+  EXPECT_EQ(colourLetter({calls[1].f[0], calls[1].f[1], calls[1].f[2]}), 'r');
+  expectPoint({calls[2].f[0], calls[2].f[1], calls[2].f[2]}, scene({100, 100}), "from the point");
+  expectPoint({calls[3].f[0], calls[3].f[1], calls[3].f[2]}, scene({120, 80}), "to the pointer");
+  EXPECT_EQ(colourLetter({calls[4].f[0], calls[4].f[1], calls[4].f[2]}), 'w');
+}
+
 TEST_F(CurveEdit, PreviewSegmentEndsWithAZeroTangentInTheFrameOfThePointClick) {
   Curve& curve = newCurve(Ferguson);
   clicks(curve, {{100, 300}, {150, 300}});

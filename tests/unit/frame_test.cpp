@@ -24,7 +24,7 @@ TEST_F(Frame, StartsWithClearIdentityAndTheCrosshairInTheCurrentColour) {
     fakePlatform::setPointer(c.x, c.y);
     drawFrame();
     const std::vector<GlCall>& calls = recordingGl::calls();
-    ASSERT_GE(calls.size(), 8u);
+    ASSERT_GE(calls.size(), 9u);
     EXPECT_EQ(calls[0].op, GlOp::Clear);
     EXPECT_EQ(calls[0].i[0], GL_COLOR_BUFFER_BIT);
     EXPECT_EQ(calls[1].op, GlOp::LoadIdentity);

@@ -7,12 +7,6 @@
 
 namespace {
 
-struct Guarded {
-  unsigned char before[16];
-  KeyTable table;
-  unsigned char after[16];
-};
-
 TEST(KeyTable, RecordsDownAndUpForEveryCodeInTheTable) {
   std::memset(keys.down, 0, sizeof keys.down);
   for (int code : {0, 1, 0x1B, 0x70, 255}) {
