@@ -79,7 +79,7 @@ void printText(int32_t column, int32_t row, const char* text, int32_t set) {
   glLoadIdentity();
   glTranslatef(static_cast<float>(11 * column), static_cast<float>(584 - 16 * row), 0.0f);
   // Unsigned on purpose: below 32 the base wraps, and adding the character code wraps it back.
-  glListBase(fontListBase + static_cast<uint32_t>(128 * set) - 32u);
+  glListBase(fontListBase + static_cast<uint32_t>(set) * 128u - 32u);
   glCallLists(static_cast<GLsizei>(std::strlen(text)), GL_BYTE, text);
   glDisable(GL_BLEND);
 }

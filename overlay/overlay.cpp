@@ -39,7 +39,8 @@ constexpr HelpLine controlLines[] = {
     {20, 19, 1, "direction vector(red line)."},
 };
 
-// Writes a whole number in decimal into the shared text buffer, with "-" when negative.
+// Writes a whole number in decimal into the shared text buffer, with "-" when negative. The callers
+// pass pointer coordinates (32-bit), at most 11 characters, well inside the buffer.
 const char* formatInteger(int64_t value) {
   char digits[20];
   int count = 0;

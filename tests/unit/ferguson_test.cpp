@@ -129,6 +129,47 @@ TEST(FergusonSegment, EndsAreTheEndPointsForAnyInput) {
   }
 }
 
+// One vertex as the weight table reads, step by step: t in double, t^2 and t^3 rounded only where a
+// weight says so, the weighted sum in double rounded once.
+ScenePoint tableVertex(const ScenePoint* p, const ScenePoint* tangent, int j, int n) {
+  const double t = static_cast<double>(j) / n;
+  const double t2 = t * t;
+  const double t3 = t2 * t;
+  const float h00 = static_cast<float>(2 * t3 - 3 * static_cast<double>(static_cast<float>(t2)) + 1);
+  const float h01 = static_cast<float>(((3 - 2 * t) * t) * t);
+  const double h10 = (static_cast<double>(static_cast<float>(t3)) - 2 * static_cast<double>(static_cast<float>(t2))) + t;
+  const double h11 = static_cast<double>(static_cast<float>(t3)) - static_cast<double>(static_cast<float>(t2));
+  auto component = [&](float ScenePoint::*c) {
+    return static_cast<float>(h00 * static_cast<double>(p[0].*c) + h01 * static_cast<double>(p[1].*c) +
+                              h10 * static_cast<double>(tangent[0].*c) + h11 * static_cast<double>(tangent[1].*c));
+  };
+  return {component(&ScenePoint::x), component(&ScenePoint::y), component(&ScenePoint::z)};
+}
+
+TEST(FergusonSegment, EveryVertexFollowsTheWeightTableBitForBit) {
+  // Piece counts whose t, t^2 and t^3 are not exact in a float, so every rounding point shows.
+  std::mt19937 rng(29);
+  std::uniform_int_distribution<int> segments(-200, 200), whole(-100, 900);
+  for (int trial = 0; trial < 3000; ++trial) {
+    ScenePoint v[4];
+    for (ScenePoint& q : v)
+      q = trial % 3 ? ScenePoint{static_cast<float>(whole(rng)), static_cast<float>(whole(rng)), 0.0f}
+                    : ScenePoint{anyFiniteFloat(rng) * 1e-30f, anyFiniteFloat(rng) * 1e-30f, anyFiniteFloat(rng) * 1e-30f};
+    const int s = segments(rng);
+    const int n = s == 0 ? 3 : std::abs(s);
+    recordingGl::reset();
+    drawFergusonSegment(v, v + 2, s);
+    const std::vector<ScenePoint> strip = recordingGl::batches().at(0).vertices;
+    ASSERT_EQ(strip.size(), static_cast<size_t>(n) + 1);
+    for (int j = 0; j <= n; ++j) {
+      const ScenePoint want = tableVertex(v, v + 2, j, n);
+      ASSERT_EQ(bitsOf(strip[static_cast<size_t>(j)].x), bitsOf(want.x)) << "trial " << trial << " j " << j;
+      ASSERT_EQ(bitsOf(strip[static_cast<size_t>(j)].y), bitsOf(want.y)) << "trial " << trial << " j " << j;
+      ASSERT_EQ(bitsOf(strip[static_cast<size_t>(j)].z), bitsOf(want.z)) << "trial " << trial << " j " << j;
+    }
+  }
+}
+
 TEST(FergusonCurve, FewerThanTwoPointsDrawNothing) {
   const ScenePoint one[] = {{1, 2, 0}};
   for (int count : {1, 0, -1, -100}) {

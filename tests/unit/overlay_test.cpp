@@ -80,6 +80,34 @@ TEST_F(Overlay, StatusLineItemsInOrderWithTextureOnAroundThem) {
   EXPECT_EQ(framesPerSecond, 1.0f / 20.0f);
 }
 
+TEST_F(Overlay, PointerNumbersAndTypeTextFollowTheState) {
+  struct StateCase {
+    int32_t x, y;
+    CurveType type;
+    const char* xText;
+    const char* yText;
+    const char* typeText;
+  };
+  const StateCase cases[] = {
+      {0, 0, Bezier, "0", "599", "Type of curve: Bezier"},
+      {0, 599, Ferguson, "0", "0", "Type of curve: Ferguson"},
+      {12345, 600, Bezier, "12345", "-1", "Type of curve: Bezier"},
+      {-2147483647 - 1, -2147483647 - 1, Bezier, "-2147483648", "2147484247", "Type of curve: Bezier"},
+  };
+  for (const StateCase& c : cases) {
+    SCOPED_TRACE(c.xText);
+    recordingGl::reset();
+    pointerPos = {c.x, c.y};
+    newCurveType = c.type;
+    drawOverlay();
+    const std::vector<Printed> printed = printedTexts();
+    ASSERT_EQ(printed.size(), 6u);
+    EXPECT_EQ(printed[3].text, c.xText);
+    EXPECT_EQ(printed[4].text, c.yText);
+    EXPECT_EQ(printed[5].text, c.typeText);
+  }
+}
+
 TEST_F(Overlay, FrameRateMeasuresFromTheLastRestart) {
   fakePlatform::setCounterPresent(true, 60);
   timerStart(frameTimer);
