@@ -8,19 +8,12 @@
 #include <new>
 
 #include "app/opengl.h"
+#include "geometry/piece_count.h"
 
 namespace {
 
 // Beyond this many control points the largest binomial coefficient no longer fits in a float.
 constexpr int maxExactCount = 132;
-
-// The number of straight pieces asked for; INT_MIN has no positive counterpart, so it gets the
-// largest one there is.
-int64_t pieceCount(int segments) {
-  if (segments == 0) return 3;
-  if (segments == INT_MIN) return INT_MAX;
-  return segments < 0 ? -static_cast<int64_t>(segments) : segments;
-}
 
 // Evenly spaced parameter value j / n, rounded once to float (exact for every n below 2^28).
 float parameterAt(int64_t j, int64_t n) {

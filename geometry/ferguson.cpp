@@ -5,16 +5,9 @@
 #include <cstdint>
 
 #include "app/opengl.h"
+#include "geometry/piece_count.h"
 
 namespace {
-
-// The number of straight pieces asked for; INT_MIN has no positive counterpart, so it gets the
-// largest one there is.
-int64_t pieceCount(int segments) {
-  if (segments == 0) return 3;
-  if (segments == INT_MIN) return INT_MAX;
-  return segments < 0 ? -static_cast<int64_t>(segments) : segments;
-}
 
 // The blue chord, then the two red tangent lines, each from its point to point + tangent vector.
 void drawGuideLines(const ScenePoint* p, const ScenePoint* tangentPair) {
