@@ -5,6 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
+bash tools/install-deps.sh --if-missing
 
 cmake --preset windows >/dev/null
 cmake --build build/windows -j "$jobs"

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Splinora's build and tests need. With --if-missing it does nothing when
+# they are all there already (so tools/run.sh and tools/test.sh can call it every time).
+set -euo pipefail
+
+packages=(
+  cmake make g++ pkg-config libgtest-dev libbenchmark-dev libgl-dev  # native build and unit tests
+  g++-mingw-w64-x86-64-posix mingw-w64-tools                          # splinora.exe
+  wine64 xvfb libx11-dev libxtst-dev                                  # end-to-end tests, running under Wine
+  clang libclang-rt-14-dev                                            # the fuzzer
+  libfreetype-dev fonts-dejavu-core                                   # the font generator
+)
+
+command -v apt-get >/dev/null 2>&1 || exit 0  # not Debian (e.g. MSYS2 on Windows): see the README
+
+if [ "${1:-}" = "--if-missing" ]; then
+  missing=0
+  for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing=1
+  done
+  [ "$missing" = 1 ] || exit 0
+fi
+
+sudo=""
+[ "$(id -u)" = 0 ] || sudo="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update
+$sudo apt-get install -y --no-install-recommends "${packages[@]}"
