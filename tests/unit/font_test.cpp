@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "overlay/font.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/recording_gl.h"
@@ -53,7 +55,10 @@ class FontFile : public ::testing::Test {
  protected:
   void SetUp() override {
     previous_ = fs::current_path();
-    folder_ = fs::temp_directory_path() / ("splinora-font-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    // One folder per test and process: ctest runs the tests of this file in parallel.
+    folder_ = fs::temp_directory_path() /
+              ("splinora-font-test-" + std::to_string(getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(folder_);
     fs::create_directories(folder_ / "data");
     fs::current_path(folder_);

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <string>
 
+#include <unistd.h>
+
 #include "app/scene.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/recording_gl.h"
@@ -41,7 +43,8 @@ TEST(ResizeScene, SetsViewportThenFixedOrthoAndLeavesModelviewCurrent) {
 
 TEST(InitScene, FailsWithoutTouchingTheDrawingStateWhenTheFontIsMissing) {
   const std::filesystem::path previous = std::filesystem::current_path();
-  const std::filesystem::path empty = std::filesystem::temp_directory_path() / "splinora-scene-test";
+  const std::filesystem::path empty =
+      std::filesystem::temp_directory_path() / ("splinora-scene-test-" + std::to_string(getpid()));
   std::filesystem::create_directories(empty);
   std::filesystem::current_path(empty);
   recordingGl::reset();
@@ -50,6 +53,7 @@ TEST(InitScene, FailsWithoutTouchingTheDrawingStateWhenTheFontIsMissing) {
   EXPECT_FALSE(initScene());
 
   std::filesystem::current_path(previous);
+  std::filesystem::remove_all(empty);
   EXPECT_TRUE(recordingGl::callsOf(GlOp::ShadeModel).empty());
   EXPECT_TRUE(recordingGl::callsOf(GlOp::ClearColor).empty());
   ASSERT_EQ(fakePlatform::shownBoxes().size(), 1u);
