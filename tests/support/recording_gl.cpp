@@ -80,6 +80,12 @@ ScenePoint currentColour() {
   return colour;
 }
 
+std::vector<GlOp> ops() {
+  std::vector<GlOp> out;
+  for (const GlCall& c : recorded) out.push_back(c.op);
+  return out;
+}
+
 std::vector<GlCall> callsOf(GlOp op) {
   std::vector<GlCall> out;
   for (const GlCall& c : recorded)

@@ -43,6 +43,8 @@ std::vector<ScenePoint> vertices();
 std::vector<DrawBatch> batches();
 // The colour after the last recorded call.
 ScenePoint currentColour();
+// The kind of every call, in order.
+std::vector<GlOp> ops();
 // Calls of one kind only.
 std::vector<GlCall> callsOf(GlOp op);
 // A one-line text per call, for readable failure messages.

@@ -165,8 +165,7 @@ TEST_F(CurveEdit, ASingleLineSetsItsColourInsideTheBatchAndWhiteBeforeItEnds) {
   recordingGl::reset();
   step(curve, {120, 80}, false);  // the red line towards the first tangent vector
   const std::vector<GlCall>& calls = recordingGl::calls();
-  std::vector<GlOp> ops;
-  for (const GlCall& c : calls) ops.push_back(c.op);
+  const std::vector<GlOp> ops = recordingGl::ops();
   const std::vector<GlOp> expected = {GlOp::Begin,     GlOp::Color3f,   GlOp::Vertex3fv,
                                       GlOp::Vertex3fv, GlOp::Color3f,   GlOp::End};
   ASSERT_EQ(ops, expected);

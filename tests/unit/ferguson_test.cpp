@@ -15,12 +15,6 @@
 
 namespace {
 
-std::vector<GlOp> opsOf(const std::vector<GlCall>& calls) {
-  std::vector<GlOp> ops;
-  for (const GlCall& c : calls) ops.push_back(c.op);
-  return ops;
-}
-
 bool sameCalls(const std::vector<GlCall>& a, const std::vector<GlCall>& b) {
   if (a.size() != b.size()) return false;
   for (size_t c = 0; c < a.size(); ++c) {
@@ -78,7 +72,7 @@ TEST(FergusonSegment, StripAndGuideLines) {
                              GlOp::Vertex3f, GlOp::End, GlOp::Color3f};
       expected.insert(expected.end(), std::begin(guides), std::end(guides));
     }
-    ASSERT_EQ(opsOf(recordingGl::calls()), expected);
+    ASSERT_EQ(recordingGl::ops(), expected);
 
     const std::vector<DrawBatch> batches = recordingGl::batches();
     EXPECT_EQ(batches[0].mode, static_cast<GLenum>(GL_LINE_STRIP));

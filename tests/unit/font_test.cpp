@@ -85,8 +85,7 @@ TEST_F(FontFile, UploadsTightlyPackedRowsOfAnyWidth) {
   EXPECT_TRUE(fakePlatform::shownBoxes().empty());
 
   const std::vector<GlCall>& calls = recordingGl::calls();
-  std::vector<GlOp> ops;
-  for (const GlCall& c : calls) ops.push_back(c.op);
+  const std::vector<GlOp> ops = recordingGl::ops();
   const std::vector<GlOp> expectedOps = {GlOp::GenTextures, GlOp::BindTexture, GlOp::TexParameteri,
                                          GlOp::TexParameteri, GlOp::PixelStorei, GlOp::TexImage2D};
   ASSERT_EQ(ops, expectedOps);
@@ -206,8 +205,7 @@ TEST(Font, PrintTextPlacesTheStringAndPicksTheGlyphSet) {
     fontListBase = c.listBase;
     printText(c.column, c.row, c.text, c.set);
     const std::vector<GlCall>& calls = recordingGl::calls();
-    std::vector<GlOp> ops;
-    for (const GlCall& call : calls) ops.push_back(call.op);
+    const std::vector<GlOp> ops = recordingGl::ops();
     const std::vector<GlOp> expectedOps = {GlOp::BlendFunc, GlOp::Enable,   GlOp::LoadIdentity, GlOp::Translatef,
                                            GlOp::ListBase,  GlOp::CallLists, GlOp::Disable};
     ASSERT_EQ(ops, expectedOps);
