@@ -4,7 +4,7 @@
 #include "app/scene.h"
 #include "app/shell.h"
 #include "editor/frame.h"
-#include "editor/key_table.h"
+#include "system/input_state.h"
 
 bool active = true;
 

@@ -1,7 +1,7 @@
 // Projection and one-time drawing state. Portable: only OpenGL, so the tests can check it.
 #include "app/scene.h"
 
-#include "app/opengl.h"
+#include "system/opengl.h"
 #include "overlay/font.h"
 
 void resizeScene(int32_t width, int32_t height) {

@@ -2,7 +2,7 @@
 #include <windows.h>
 #include <mmsystem.h>
 
-#include "app/platform.h"
+#include "system/platform.h"
 
 DesktopPoint platformPointerPosition() {
   // The result is not examined: a failed read (a locked desktop) leaves the last position read.

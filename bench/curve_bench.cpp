@@ -8,7 +8,7 @@
 #include "bench/null_gl.h"
 #include "editor/curve.h"
 #include "editor/frame.h"
-#include "editor/key_table.h"
+#include "system/input_state.h"
 #include "geometry/bezier.h"
 #include "geometry/ferguson.h"
 #include "tests/support/fake_platform.h"

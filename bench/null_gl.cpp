@@ -2,7 +2,7 @@
 // data is folded into a sum so the caller's stores cannot be treated as dead.
 #include "bench/null_gl.h"
 
-#include "app/opengl.h"
+#include "system/opengl.h"
 
 namespace {
 int64_t callCount = 0;

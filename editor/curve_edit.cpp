@@ -3,10 +3,9 @@
 #include <cstddef>
 #include <new>
 
-#include "app/opengl.h"
+#include "system/opengl.h"
 #include "editor/curve.h"
-#include "editor/frame.h"
-#include "editor/key_table.h"
+#include "system/input_state.h"
 #include "geometry/bezier.h"
 #include "geometry/ferguson.h"
 
@@ -20,7 +19,7 @@ constexpr int previewSegments = -100;
 ScenePoint pointerScenePoint() {
   // Desktop pixels used as scene units, y flipped; whole numbers, so exact in a float.
   const int64_t x = pointerPos.x;
-  const int64_t y = 599 - static_cast<int64_t>(pointerPos.y);
+  const int64_t y = sceneY(pointerPos.y);
   return {static_cast<float>(x), static_cast<float>(y), 0.0f};
 }
 

@@ -2,7 +2,7 @@
 #include <new>
 
 #include "editor/curve.h"
-#include "editor/key_table.h"
+#include "system/input_state.h"
 
 Curve* curves[maxCurves] = {};
 int32_t curveCount = 0;

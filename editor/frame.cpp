@@ -1,12 +1,10 @@
 // One frame: clear, crosshair at the pointer, every curve, the commands, then the text overlay.
 #include "editor/frame.h"
 
-#include "app/opengl.h"
+#include "system/opengl.h"
 #include "editor/curve.h"
-#include "editor/key_table.h"
+#include "system/input_state.h"
 #include "overlay/overlay.h"
-
-DesktopPoint pointerPos = {0, 0};
 
 namespace {
 
@@ -15,7 +13,7 @@ void vertexAt(int64_t x, int64_t y) { glVertex2i(static_cast<GLint>(x), static_c
 void drawCrosshair() {
   // Wide arithmetic: no pointer value, however odd, can overflow here.
   const int64_t x = pointerPos.x;
-  const int64_t y = 599 - static_cast<int64_t>(pointerPos.y);
+  const int64_t y = sceneY(pointerPos.y);
   // Drawn in the current colour, which every frame and drawing routine leaves white.
   glBegin(GL_LINES);
   vertexAt(x + 5, y);

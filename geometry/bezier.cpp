@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <new>
 
-#include "app/opengl.h"
+#include "system/opengl.h"
 #include "geometry/piece_count.h"
 
 namespace {

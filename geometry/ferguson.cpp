@@ -4,7 +4,7 @@
 #include <climits>
 #include <cstdint>
 
-#include "app/opengl.h"
+#include "system/opengl.h"
 #include "geometry/piece_count.h"
 
 namespace {

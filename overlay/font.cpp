@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "app/opengl.h"
-#include "app/platform.h"
+#include "system/opengl.h"
+#include "system/platform.h"
 #include "overlay/image_file.h"
 
 uint32_t fontTexture = 0;

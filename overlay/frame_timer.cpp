@@ -1,7 +1,7 @@
 // The frame timer: seconds between frames from the high-resolution counter or the millisecond clock.
 #include "overlay/frame_timer.h"
 
-#include "app/platform.h"
+#include "system/platform.h"
 
 FrameTimer frameTimer;
 

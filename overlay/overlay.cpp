@@ -1,10 +1,9 @@
 // The text layer drawn last in every frame: the status line and, while H is held, the help screen.
 #include "overlay/overlay.h"
 
-#include "app/opengl.h"
+#include "system/opengl.h"
 #include "editor/curve.h"
-#include "editor/frame.h"
-#include "editor/key_table.h"
+#include "system/input_state.h"
 #include "overlay/font.h"
 #include "overlay/frame_timer.h"
 #include "overlay/number_format.h"
@@ -61,7 +60,7 @@ void drawStatusLine() {
   printText(35, 0, "Mouse: x =", 1);
   printText(50, 0, "y =", 1);
   printText(46, 0, formatInteger(pointerPos.x), 1);
-  printText(54, 0, formatInteger(599 - static_cast<int64_t>(pointerPos.y)), 1);
+  printText(54, 0, formatInteger(sceneY(pointerPos.y)), 1);
   printText(10, 0, newCurveType == Bezier ? "Type of curve: Bezier" : "Type of curve: Ferguson", 1);
 }
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "editor/curve.h"
-#include "editor/key_table.h"
+#include "system/input_state.h"
 #include "tests/support/failing_allocation.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/recording_gl.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/platform.h"
+#include "system/platform.h"
 
 struct ShownMessageBox {
   MessageBoxOwner owner;

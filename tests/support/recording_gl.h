@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/opengl.h"
+#include "system/opengl.h"
 #include "geometry/scene_point.h"
 
 enum class GlOp {

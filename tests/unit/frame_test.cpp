@@ -3,6 +3,7 @@
 
 #include "editor/curve.h"
 #include "editor/frame.h"
+#include "system/input_state.h"
 #include "tests/support/batch_summary.h"
 #include "tests/support/editor_state.h"
 

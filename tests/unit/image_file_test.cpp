@@ -10,7 +10,7 @@
 
 #include <unistd.h>
 
-#include "app/platform.h"
+#include "system/platform.h"
 #include "tests/support/failing_allocation.h"
 #include "tests/support/fake_platform.h"
 

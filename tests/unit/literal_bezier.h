@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "app/opengl.h"
+#include "system/opengl.h"
 #include "geometry/scene_point.h"
 
 namespace literalBezier {

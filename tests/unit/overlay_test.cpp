@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "editor/frame.h"
+#include "system/input_state.h"
 #include "overlay/font.h"
 #include "overlay/frame_timer.h"
 #include "overlay/overlay.h"

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "editor/key_table.h"
+#include "system/input_state.h"
 
 namespace {
 

@@ -1,0 +1,35 @@
+// What the shells write and the core reads each frame: the key table and the pointer position.
+#pragma once
+
+#include <cstdint>
+
+#include "system/platform.h"
+
+struct KeyTable {
+  uint8_t down[256];
+};
+
+extern KeyTable keys;
+
+// The pointer in desktop pixels, read once at the start of every frame by the frame driver.
+extern DesktopPoint pointerPos;
+
+// The virtual-key codes the program reads.
+namespace vk {
+constexpr int LeftButton = 0x01;
+constexpr int RightButton = 0x02;
+constexpr int Escape = 0x1B;
+constexpr int Space = 0x20;
+constexpr int One = 0x31;
+constexpr int Two = 0x32;
+constexpr int H = 0x48;
+constexpr int K = 0x4B;
+constexpr int F1 = 0x70;
+}  // namespace vk
+
+// Records a key or button message; codes outside the table are ignored.
+void setKeyState(uint64_t code, bool isDown);
+
+// The scene y of a desktop y: the scene's y grows upwards from the bottom row 599. Wide, so no
+// pointer value, however odd, overflows.
+inline int64_t sceneY(int32_t desktopY) { return 599 - static_cast<int64_t>(desktopY); }
