@@ -36,16 +36,16 @@ LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
       setKeyState(wParam, false);
       return 0;
     case WM_LBUTTONDOWN:
-      keys.down[vk::LeftButton] = 1;
+      setKeyState(vk::LeftButton, true);
       return 0;
     case WM_LBUTTONUP:
-      keys.down[vk::LeftButton] = 0;
+      setKeyState(vk::LeftButton, false);
       return 0;
     case WM_RBUTTONDOWN:
-      keys.down[vk::RightButton] = 1;
+      setKeyState(vk::RightButton, true);
       return 0;
     case WM_RBUTTONUP:
-      keys.down[vk::RightButton] = 0;
+      setKeyState(vk::RightButton, false);
       return 0;
     case WM_SIZE:
       resizeScene(LOWORD(lParam), HIWORD(lParam));
@@ -85,6 +85,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
       fullscreen = !fullscreen;
       if (!createAppWindow(windowTitle, sceneWidth, sceneHeight, sceneBits, fullscreen)) return 0;
     }
+    // Only now may a quick tap's release land: Escape and F1 above had to see the press too.
+    if (active) releaseTappedKeys();
     if (done) break;
   }
   destroyAppWindow();

@@ -27,8 +27,16 @@ constexpr int K = 0x4B;
 constexpr int F1 = 0x70;
 }  // namespace vk
 
-// Records a key or button message; codes outside the table are ignored.
+// Records a key or button message; codes outside the table are ignored. A release that comes
+// before any frame has seen the press (a quick tap, a touchpad click, synthetic input) is held
+// back until releaseTappedKeys, so the tap acts once, as a slow press would.
 void setKeyState(uint64_t code, bool isDown);
+
+// Applies the held-back releases; the main loop calls it after every pass that drew a frame.
+void releaseTappedKeys();
+
+// All keys up and nothing held back, as at start.
+void resetKeyTable();
 
 // The scene y of a desktop y: the scene's y grows upwards from the bottom row 599. Wide, so no
 // pointer value, however odd, overflows.
