@@ -2,6 +2,8 @@
 #include <windows.h>
 #include <mmsystem.h>
 
+#include <string>
+
 #include "system/platform.h"
 
 DesktopPoint platformPointerPosition() {
@@ -11,9 +13,26 @@ DesktopPoint platformPointerPosition() {
   return {static_cast<int32_t>(point.x), static_cast<int32_t>(point.y)};
 }
 
+namespace {
+
+// The texts are Windows-1250 bytes; converted here, they show right whatever the system's code page.
+std::wstring fromWindows1250(const char* text) {
+  const int length = MultiByteToWideChar(1250, 0, text, -1, nullptr, 0);
+  if (length <= 0) return std::wstring();
+  std::wstring wide(static_cast<size_t>(length), L'\0');
+  MultiByteToWideChar(1250, 0, text, -1, &wide[0], length);
+  return wide;
+}
+
+}  // namespace
+
 int platformMessageBox(MessageBoxOwner owner, const char* text, const char* caption, unsigned flags) {
   HWND ownerWindow = owner == MessageBoxOwner::FocusWindow ? GetFocus() : nullptr;
-  return MessageBoxA(ownerWindow, text, caption, flags);
+  const std::wstring wideText = fromWindows1250(text);
+  const std::wstring wideCaption = fromWindows1250(caption);
+  // Without the code page (a stripped-down system) the bytes are still shown, as the 8-bit call does.
+  if (wideText.empty() || wideCaption.empty()) return MessageBoxA(ownerWindow, text, caption, flags);
+  return MessageBoxW(ownerWindow, wideText.c_str(), wideCaption.c_str(), flags);
 }
 
 bool platformCounterFrequency(int64_t& ticksPerSecond) {

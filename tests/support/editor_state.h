@@ -1,7 +1,6 @@
 // Puts the editor's global state (keys, curves, type) back to how the program starts.
 #pragma once
 
-#include <cstring>
 
 #include "editor/curve.h"
 #include "system/input_state.h"
@@ -13,7 +12,7 @@ inline void resetEditorState() {
   failingAllocation::allowAll();
   deleteAllCurves();
   newCurveType = Bezier;
-  std::memset(keys.down, 0, sizeof keys.down);
+  resetKeyTable();
   recordingGl::reset();
   fakePlatform::reset();
 }

@@ -1,0 +1,60 @@
+// The start-up question, the main loop's passes and the exit, over the shell interface.
+#include "app/main_loop.h"
+
+#include <cstdint>
+
+#include "app/lifecycle.h"
+#include "app/shell.h"
+#include "editor/frame.h"
+#include "system/input_state.h"
+#include "system/platform.h"
+
+namespace {
+constexpr const char* windowTitle = "Splinora";
+constexpr int32_t sceneWidth = 800;
+constexpr int32_t sceneHeight = 600;
+constexpr int32_t sceneBits = 16;
+}  // namespace
+
+bool startProgram() {
+  if (platformMessageBox(MessageBoxOwner::None, "Would You Like To Run In Fullscreen Mode?", "Start FullScreen?",
+                         mb::YesNo | mb::IconQuestion) == mb::IdNo)
+    fullscreen = false;
+  return createAppWindow(windowTitle, sceneWidth, sceneHeight, sceneBits, fullscreen);
+}
+
+PassResult runFramePass() {
+  const bool drew = active;
+  if (drew) drawFrame();
+  // Escape ends the program without presenting the frame just rendered.
+  const bool done = keys.down[vk::Escape] != 0;
+  if (!done) shellPresent();
+  if (keys.down[vk::F1]) {  // looked at even when Escape ends the program
+    keys.down[vk::F1] = 0;
+    destroyAppWindow();
+    fullscreen = !fullscreen;
+    if (!createAppWindow(windowTitle, sceneWidth, sceneHeight, sceneBits, fullscreen))
+      return PassResult::CreationFailed;
+  }
+  // Only now may a quick tap's release land: Escape and F1 above had to see the press too.
+  if (drew) releaseTappedKeys();
+  return done ? PassResult::Ended : PassResult::Continue;
+}
+
+int endProgram() {
+  destroyAppWindow();
+  return shellExitCode();
+}
+
+int runProgram() {
+  if (!startProgram()) return 0;
+  for (;;) {
+    const ShellEvent event = shellNextEvent();
+    if (event == ShellEvent::Quit) break;
+    if (event == ShellEvent::Handled) continue;  // render only once the queue is empty
+    const PassResult pass = runFramePass();
+    if (pass == PassResult::CreationFailed) return 0;  // the failed creation has cleaned up
+    if (pass == PassResult::Ended) break;
+  }
+  return endProgram();
+}
