@@ -4,7 +4,7 @@
 // uncompressed, 16 and 32 bits with bit-field masks, RLE8 and RLE4. Top-down files are flipped so the
 // result is always bottom row first. Pixels that an RLE stream skips (delta, end of line, end of
 // bitmap) are black. Limit: the result may take at most 64 MiB.
-#include "overlay/bmp.h"
+#include "overlay/bmp_decoder.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,7 +1,7 @@
 // Reading the font image from disk: the file test, the reader with its message boxes.
 #pragma once
 
-#include "overlay/bmp.h"
+#include "overlay/bmp_decoder.h"
 
 // Reads and decodes a BMP file; on failure shows the reader's message box and returns null.
 RgbImage* readBmpImage(const char* path);

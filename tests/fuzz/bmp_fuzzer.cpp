@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "overlay/bmp.h"
+#include "overlay/bmp_decoder.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The BMP decoder on small images built in code: every encoding, both headers, and corrupt input.
-#include "overlay/bmp.h"
+#include "overlay/bmp_decoder.h"
 
 #include <gtest/gtest.h>
 
