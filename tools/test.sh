@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the Windows program and the native tests, then runs every test: the unit tests once more
+# Builds the Windows and the Linux program and the native tests, then runs every test: the unit tests once more
 # under AddressSanitizer and UndefinedBehaviorSanitizer, then the whole suite (unit, end to end under
 # Wine, fuzz smoke run, benchmark smoke run). Extra arguments go to the last ctest, e.g. -L unit.
 set -euo pipefail
@@ -9,6 +9,8 @@ bash tools/install-deps.sh --if-missing
 
 cmake --preset windows >/dev/null
 cmake --build build/windows -j "$jobs"
+cmake --preset linux >/dev/null
+cmake --build build/linux -j "$jobs"
 cmake --preset native-sanitize >/dev/null
 cmake --build build/native-sanitize -j "$jobs"
 cmake --preset native >/dev/null
