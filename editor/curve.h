@@ -4,8 +4,7 @@
 #include <cstdint>
 
 #include "geometry/scene_point.h"
-
-enum CurveType : int32_t { Bezier = 1, Ferguson = 2 };
+#include "system/input_state.h"
 
 struct Curve {
   ScenePoint* points;   // Bezier: pointCount placed points + the rubber-band point; Ferguson: pointCount
@@ -25,7 +24,6 @@ constexpr int maxCurves = 200;
 // could not be allocated, and is skipped everywhere.
 extern Curve* curves[maxCurves];
 extern int32_t curveCount;
-extern CurveType newCurveType;
 
 // Space, then 1/2, then the right button, then K, each seeing the effects of the ones before.
 void applyCommands();

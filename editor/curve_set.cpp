@@ -6,7 +6,6 @@
 
 Curve* curves[maxCurves] = {};
 int32_t curveCount = 0;
-CurveType newCurveType = Bezier;
 
 namespace {
 

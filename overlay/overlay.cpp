@@ -2,7 +2,6 @@
 #include "overlay/overlay.h"
 
 #include "system/opengl.h"
-#include "editor/curve.h"
 #include "system/input_state.h"
 #include "overlay/font.h"
 #include "overlay/frame_timer.h"

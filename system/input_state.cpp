@@ -1,10 +1,11 @@
-// The global key table and pointer, and the key table's one writer.
+// The global input state, and the key table's one writer.
 #include "system/input_state.h"
 
 #include <cstring>
 
 KeyTable keys = {};
 DesktopPoint pointerPos = {0, 0};
+CurveType newCurveType = Bezier;
 
 namespace {
 uint8_t pressUnseen[sizeof keys.down] = {};     // down since the last frame pass

@@ -1,4 +1,5 @@
-// What the shells write and the core reads each frame: the key table and the pointer position.
+// What input sets and every frame reads: the key table and the pointer position, which the shells
+// write, and the type that keys 1 and 2 choose for new curves, which the status line shows.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,11 @@ extern KeyTable keys;
 
 // The pointer in desktop pixels, read once at the start of every frame by the frame driver.
 extern DesktopPoint pointerPos;
+
+enum CurveType : int32_t { Bezier = 1, Ferguson = 2 };
+
+// The type the next curve begun gets; kept across display-mode switches, like the keys.
+extern CurveType newCurveType;
 
 // The virtual-key codes the program reads.
 namespace vk {
