@@ -3,7 +3,9 @@
 // Accepted: the 12-byte core header and the 40-byte info header; 1, 4, 8, 16, 24, 32 bits per pixel
 // uncompressed, 16 and 32 bits with bit-field masks, RLE8 and RLE4. Top-down files are flipped so the
 // result is always bottom row first. Pixels that an RLE stream skips (delta, end of line, end of
-// bitmap) are black. Limit: the result may take at most 64 MiB.
+// bitmap) are black. An uncompressed picture is never refused for its size: the file holds every pixel
+// byte before anything is allocated. Only a run-length picture, whose few bytes may claim any size, is
+// limited to 64 MiB of result.
 #include "overlay/bmp_decoder.h"
 
 #include <cstdint>
@@ -17,10 +19,10 @@ constexpr uint32_t coreHeaderSize = 12;
 constexpr uint32_t infoHeaderSize = 40;
 constexpr size_t maskBytes = 12;
 
-// 64 MiB of RGB (4096 x 4096 fits) is far more than any image this program reads. A larger one, in
-// particular an RLE picture whose few bytes claim an enormous size, is refused before anything is
-// allocated; the bound also keeps each fuzzer run fast.
-constexpr uint64_t maxPixelBytes = uint64_t{1} << 26;
+// A run-length stream can end its picture at once, so two bytes may claim 2^31 x 2^31 pixels: its
+// result is limited to 64 MiB of RGB (4096 x 4096 fits), far more than any image this program reads,
+// and a larger one is refused before anything is allocated.
+constexpr uint64_t maxRlePixelBytes = uint64_t{1} << 26;
 
 constexpr uint32_t biRgb = 0;
 constexpr uint32_t biRle8 = 1;
@@ -301,8 +303,9 @@ BmpError decodeBmp(const unsigned char* data, size_t size, RgbImage& image) {
 
   // width and height are below 2^31, so this product cannot overflow 64 bits.
   const uint64_t pixelBytes = uint64_t{layout.width} * layout.height * 3;
-  static_assert(maxPixelBytes <= SIZE_MAX, "the limit must fit in size_t");
-  if (pixelBytes > maxPixelBytes) return BmpError::OutOfMemory;
+  if (rle && pixelBytes > maxRlePixelBytes) return BmpError::OutOfMemory;
+  // Where size_t is 32 bits, an uncompressed picture bounded by the file can still be too large.
+  if (pixelBytes > SIZE_MAX) return BmpError::OutOfMemory;
   // Value-initialised: pixels an RLE stream skips stay black.
   unsigned char* pixels = rle ? new (std::nothrow) unsigned char[static_cast<size_t>(pixelBytes)]()
                               : new (std::nothrow) unsigned char[static_cast<size_t>(pixelBytes)];

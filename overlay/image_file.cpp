@@ -1,6 +1,7 @@
 // Reads a BMP file from disk into an RgbImage and reports a failure in the reader's message box.
 #include "overlay/image_file.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -35,6 +36,18 @@ void showCannotRead(const char* path) {
 
 enum class ReadResult { Ok, CannotRead, OutOfMemory };
 
+// The length of an open file, or -1. On Windows long is 32 bits, so ftell would refuse a file of
+// 2 GiB or more for its size alone.
+int64_t fileLength(std::FILE* file) {
+#ifdef _WIN32
+  if (_fseeki64(file, 0, SEEK_END) != 0) return -1;
+  return _ftelli64(file);
+#else
+  if (std::fseek(file, 0, SEEK_END) != 0) return -1;
+  return std::ftell(file);
+#endif
+}
+
 // Reads the whole file into a new[] buffer; an empty file reads as zero bytes and no buffer.
 ReadResult readWholeFile(const char* path, unsigned char*& bytes, size_t& size) {
   bytes = nullptr;
@@ -42,26 +55,26 @@ ReadResult readWholeFile(const char* path, unsigned char*& bytes, size_t& size) 
   std::FILE* file = std::fopen(path, "rb");
   if (file == nullptr) return ReadResult::CannotRead;
   ReadResult result = ReadResult::CannotRead;
-  if (std::fseek(file, 0, SEEK_END) == 0) {
-    const long length = std::ftell(file);
-    if (length == 0) {
+  const int64_t length = fileLength(file);
+  if (length == 0) {
+    result = ReadResult::Ok;
+  } else if (length > 0 && static_cast<uint64_t>(length) > SIZE_MAX) {
+    result = ReadResult::OutOfMemory;  // only where size_t is 32 bits
+  } else if (length > 0 && std::fseek(file, 0, SEEK_SET) == 0) {
+    // One byte first: a directory opens and reports a length on some systems but has no bytes,
+    // and that length must not become an allocation.
+    const int first = std::fgetc(file);
+    const auto wanted = static_cast<size_t>(length);
+    bytes = first == EOF ? nullptr : new (std::nothrow) unsigned char[wanted];
+    if (first != EOF && bytes == nullptr) {
+      result = ReadResult::OutOfMemory;
+    } else if (bytes != nullptr && std::fread(bytes + 1, 1, wanted - 1, file) == wanted - 1) {
+      bytes[0] = static_cast<unsigned char>(first);
+      size = wanted;
       result = ReadResult::Ok;
-    } else if (length > 0 && std::fseek(file, 0, SEEK_SET) == 0) {
-      // One byte first: a directory opens and reports a length on some systems but has no bytes,
-      // and that length must not become an allocation.
-      const int first = std::fgetc(file);
-      const auto wanted = static_cast<size_t>(length);
-      bytes = first == EOF ? nullptr : new (std::nothrow) unsigned char[wanted];
-      if (first != EOF && bytes == nullptr) {
-        result = ReadResult::OutOfMemory;
-      } else if (bytes != nullptr && std::fread(bytes + 1, 1, wanted - 1, file) == wanted - 1) {
-        bytes[0] = static_cast<unsigned char>(first);
-        size = wanted;
-        result = ReadResult::Ok;
-      } else {
-        delete[] bytes;
-        bytes = nullptr;
-      }
+    } else {
+      delete[] bytes;
+      bytes = nullptr;
     }
   }
   std::fclose(file);

@@ -453,7 +453,6 @@ std::vector<ErrorCase> errorCases() {
       {"huge_uncompressed", build(plain(0x7FFFFFFF, 0x7FFFFFFF, 24)), BmpError::ConversionFailed},
       {"huge_top_down", build(plain(0x7FFFFFFF, -0x7FFFFFFF, 32)), BmpError::ConversionFailed},
       {"huge_rle", build(rle8({0, 1}, 100000, 100000)), BmpError::OutOfMemory},
-      {"huge_rle_just_over_64_mib", build(rle8({0, 1}, 22369622, 1)), BmpError::OutOfMemory},
       {"rle8_run_past_row", build(rle8({5, 1, 0, 1})), BmpError::ConversionFailed},
       {"rle8_runs_past_row", build(rle8({3, 1, 2, 1, 0, 1})), BmpError::ConversionFailed},
       {"rle8_absolute_past_row", build(rle8({0, 5, 1, 1, 1, 1, 1, 0, 0, 1})),
@@ -558,6 +557,60 @@ TEST_F(BmpDecoder, LargeRlePictureOfOnlySkipsIsBlack) {
   EXPECT_EQ(image.height, 1000);
   EXPECT_EQ(Bytes(image.pixels, image.pixels + 3'000'000), Bytes(3'000'000, 0));
   delete[] image.pixels;
+}
+
+// Only a run-length picture is limited by its size, because two bytes of stream can claim any size:
+// 64 MiB of result is decoded, one pixel more is refused. An uncompressed picture beyond that is
+// decoded when the file holds its pixels, and is a conversion error, with nothing allocated, when its
+// last byte is missing.
+TEST_F(BmpDecoder, LimitsOnlyRunLengthPicturesBySize) {
+  constexpr int32_t rleLimitWidth = (1 << 26) / 3;  // 22369621 pixels, 67108863 bytes
+  // A 1-bit picture expands 24 times: its 4 MiB of file give 96 MiB of result.
+  BmpFields oneBit = plain(8192, 4096, 1);
+  oneBit.palette = {p0, p1};
+  oneBit.pixels.assign(size_t{8192} / 8 * 4096, 0);
+  oneBit.pixels.front() = 0x80;  // first pixel of the bottom row
+  oneBit.pixels.back() = 0x01;   // last pixel of the top row
+  BmpFields trueColour = plain(4736, 4736, 24);
+  trueColour.pixels.assign(size_t{4736} * 3 * 4736, 0);
+  trueColour.pixels[0] = 1;  // B G R of the first pixel
+  trueColour.pixels[1] = 2;
+  trueColour.pixels[2] = 3;
+  trueColour.pixels.back() = 9;  // R of the last
+  struct Case {
+    const char* name;
+    BmpFields fields;
+    BmpError expected;
+    Rgb first, last;  // of the result, when decoded
+  };
+  const std::vector<Case> cases = {
+      {"rle_at_limit", rle8({0, 1}, rleLimitWidth, 1), BmpError::None, black, black},
+      {"rle_one_pixel_over", rle8({0, 1}, rleLimitWidth + 1, 1), BmpError::OutOfMemory, black, black},
+      {"uncompressed_1bit_8192x4096", oneBit, BmpError::None, p1, p1},
+      {"uncompressed_24bit_4736x4736", trueColour, BmpError::None, {3, 2, 1}, {9, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes file = build(c.fields);
+    RgbImage image{0, 0, nullptr};
+    failingAllocation::resetCount();
+    ASSERT_EQ(decodeBmp(file.data(), file.size(), image), c.expected);
+    if (c.expected != BmpError::None) {
+      EXPECT_EQ(failingAllocation::nothrowAllocations(), 0);
+      continue;
+    }
+    EXPECT_EQ(image.width, c.fields.width);
+    EXPECT_EQ(image.height, c.fields.height);
+    const size_t bytes = static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 3;
+    EXPECT_EQ(Bytes(image.pixels, image.pixels + 3), rgbRows({c.first}));
+    EXPECT_EQ(Bytes(image.pixels + bytes - 3, image.pixels + bytes), rgbRows({c.last}));
+    delete[] image.pixels;
+    if (c.fields.compression != 0) continue;
+    file.pop_back();
+    failingAllocation::resetCount();
+    EXPECT_EQ(decodeBmp(file.data(), file.size(), image), BmpError::ConversionFailed);
+    EXPECT_EQ(failingAllocation::nothrowAllocations(), 0);
+  }
 }
 
 // The fuzzer's kept seed corpus is these fixtures: with SPLINORA_WRITE_BMP_CORPUS=<dir> set, this
