@@ -266,11 +266,18 @@ bool writeFile(const std::string& path, const std::string& bytes) {
 
 bool removeFile(const std::string& path) { return unlink(path.c_str()) == 0; }
 
+ProgramKind programUnderTest() {
+  const char* chosen = std::getenv("SPLINORA_E2E_PROGRAM");
+  return chosen != nullptr && std::string(chosen) == "linux" ? ProgramKind::LinuxProgram : ProgramKind::WindowsExe;
+}
+
 ProgramFolder builtProgram() {
-  const std::string exe = SPLINORA_EXE_PATH;
+  const bool exe = programUnderTest() == ProgramKind::WindowsExe;
+  const std::string path = exe ? SPLINORA_EXE_PATH : SPLINORA_LINUX_PROGRAM_PATH;
   ProgramFolder folder;
-  folder.dir = folderOf(exe);
-  folder.exeName = exe.substr(exe.rfind('/') + 1);
+  folder.dir = folderOf(path);
+  folder.exeName = path.substr(path.rfind('/') + 1);
+  folder.kind = exe ? ProgramKind::WindowsExe : ProgramKind::LinuxProgram;
   return folder;
 }
 
@@ -279,6 +286,7 @@ ProgramFolder copyProgram(const std::string& workDir) {
   ProgramFolder copy;
   copy.dir = workDir + "/program";
   copy.exeName = built.exeName;
+  copy.kind = built.kind;
   removeTree(copy.dir);
   makeDirs(copy.dir);
   run({"/bin/cp", "-a", built.dir + "/" + built.exeName, copy.dir + "/"}, {}, Millis{60000});
@@ -358,6 +366,7 @@ bool Session::startDisplay(ScreenMode mode) {
   XChangeKeyboardControl(display_, KBAutoRepeatMode, &control);
   XSync(display_, False);
 
+  if (programUnderTest() == ProgramKind::LinuxProgram) return true;  // no Wine needed
   if (!ensureMasterPrefix(displayNumber_, error_)) return false;
   return copyPrefix(prefix_, error_);
 }
@@ -367,10 +376,18 @@ bool Session::launch(const ProgramFolder& program) {
     error_ = "no program at " + program.dir + "/" + program.exeName + " (build the windows preset first)";
     return false;
   }
-  program_ = spawn({E2E_WINE64, program.exeName}, wineEnvironment(prefix_, displayNumber_), program.dir,
-                   workDir_ + "/wine.log");
+  exeName_ = program.exeName;
+  kind_ = program.kind;
+  if (program.kind == ProgramKind::LinuxProgram) {
+    const Environment env = {{"DISPLAY", ":" + std::to_string(displayNumber_)}, {"LANG", "C.UTF-8"},
+                             {"LC_ALL", "C.UTF-8"}};
+    program_ = spawn({"./" + program.exeName}, env, program.dir, workDir_ + "/program.log");
+  } else {
+    program_ = spawn({E2E_WINE64, program.exeName}, wineEnvironment(prefix_, displayNumber_), program.dir,
+                     workDir_ + "/wine.log");
+  }
   programExited_ = false;
-  if (program_ < 0) error_ = "cannot start wine64";
+  if (program_ < 0) error_ = "cannot start " + program.exeName;
   return program_ > 0;
 }
 
@@ -495,6 +512,11 @@ bool Session::answerBox(const std::string& caption, const char* keysymName, Mill
     return false;
   }
   focus(box.id, Millis{3000});
+  if (kind_ == ProgramKind::LinuxProgram) {
+    // SDL's boxes have no mnemonics: Return chooses the first button (Yes, OK), Escape No.
+    const std::string key = keysymName;
+    keysymName = key == "n" ? "Escape" : key == "space" ? "Return" : keysymName;
+  }
   const auto deadline = Clock::now() + timeout;
   auto gone = [&] { return waitForWindowGone(box.id, Millis{0}); };
   while (Clock::now() < deadline) {

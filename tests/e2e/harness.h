@@ -55,13 +55,21 @@ struct ScreenMode {
   int width = 1024, height = 768, depth = 24;
 };
 
-// Where the program runs from: the exe with data/ beside it, normally the build's exe folder.
+// Which program a run drives: the Windows exe under Wine, or the Linux program natively.
+enum class ProgramKind { WindowsExe, LinuxProgram };
+
+// The program under test, chosen for the whole run by SPLINORA_E2E_PROGRAM ("exe" or "linux").
+ProgramKind programUnderTest();
+inline bool testingExe() { return programUnderTest() == ProgramKind::WindowsExe; }
+
+// Where the program runs from: the program with data/ beside it, normally its build folder.
 struct ProgramFolder {
   std::string dir;
   std::string exeName = "splinora.exe";
+  ProgramKind kind = ProgramKind::WindowsExe;
 };
 
-// The folder that holds the built exe (from the build configuration).
+// The folder that holds the built program under test (from the build configuration).
 ProgramFolder builtProgram();
 
 // Copies the built exe into a fresh folder under the scenario's work directory, with data/ copied
@@ -112,6 +120,7 @@ class Session {
 
   // Answers a message box: waits for it by caption, gives it a key and waits until it is gone.
   // "space" clicks the focused button, which in a fresh box is the default (Yes or OK); "n" is No.
+  // The Linux program's boxes take Return and Escape for these; the harness turns one into the other.
   // Return would also choose the default, but on its down stroke: still held when the next box
   // opens, it answers that box too.
   bool answerBox(const std::string& caption, const char* keysymName, Millis timeout = startupTimeout);
@@ -139,6 +148,8 @@ class Session {
   ScreenMode mode_;
   pid_t xvfb_ = -1;
   pid_t program_ = -1;
+  std::string exeName_;
+  ProgramKind kind_ = ProgramKind::WindowsExe;
   bool programExited_ = false;
   int exitCode_ = -1;
   int displayNumber_ = -1;
