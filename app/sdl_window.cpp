@@ -31,7 +31,9 @@ bool findExactMode(int32_t width, int32_t height, int32_t bits, SDL_DisplayMode&
 
 }  // namespace
 
+// Video stays up from the first window to the exit, so every new window is a new X window.
 bool shellRegisterClass() {
+  if (SDL_WasInit(SDL_INIT_VIDEO) != 0) return true;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   SDL_DisableScreenSaver();  // curves are drawn by hand: no screen saver while the program runs
   return true;
@@ -100,9 +102,6 @@ bool shellDestroyWindow() {
   return true;
 }
 
-bool shellUnregisterClass() {
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  return true;
-}
+bool shellUnregisterClass() { return true; }  // SDL_Quit at the exit ends video
 
 void shellPresent() { SDL_GL_SwapWindow(sdlWindow); }
