@@ -19,7 +19,7 @@ class ModeSwitch : public Scenario {
 TEST_F(ModeSwitch, F1GoesToFullScreenAndBack) {
   WindowInfo windowed;
   ASSERT_NO_FATAL_FAILURE(startWindowed(exactScreen, windowed));
-  ASSERT_GT(windowed.y, 0);
+  ASSERT_NO_FATAL_FAILURE(expectWindowedClientPlace(windowed));
   expectCrosshairFollows(windowed, 300, 300);
 
   WindowInfo full;

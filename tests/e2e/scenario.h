@@ -55,6 +55,21 @@ class Scenario : public ::testing::Test {
     ASSERT_NO_FATAL_FAILURE(answerAndWaitForWindow("n", window));
   }
 
+  // Without a window manager the X window is the client area. The frame Wine draws around a
+  // window of the windowed styles puts the client a border's width right and a caption's height
+  // down from the outer corner at (0, 0); the Linux program's window has no frame of its own.
+  void expectWindowedClientPlace(const WindowInfo& window) {
+    if (testingExe()) {
+      EXPECT_GT(window.x, 0);
+      EXPECT_LE(window.x, 16);
+      EXPECT_GT(window.y, window.x) << "a window of the windowed styles has a caption";
+      EXPECT_LE(window.y, 48);
+    } else {
+      EXPECT_EQ(window.x, 0);
+      EXPECT_EQ(window.y, 0);
+    }
+  }
+
   void waitForFocus(const WindowInfo& window) {
     ASSERT_TRUE(session->focus(window.id)) << "the program's window never got the keyboard focus";
   }

@@ -12,12 +12,7 @@ TEST_F(Startup, NoGivesAWindowWithAnExactClientAreaAndACrosshairThatFollowsThePo
   ASSERT_NO_FATAL_FAILURE(startWindowed(largeScreen, window));
   EXPECT_EQ(window.width, 800);
   EXPECT_EQ(window.height, 600);
-  // Without a window manager the X window is the client area; the frame Wine adds around it puts
-  // the client a border's width right and a caption's height down from the outer corner at (0, 0).
-  EXPECT_GT(window.x, 0);
-  EXPECT_LE(window.x, 16);
-  EXPECT_GT(window.y, window.x);
-  EXPECT_LE(window.y, 48);
+  expectWindowedClientPlace(window);
 
   expectCrosshairFollows(window, 300, 250);
   expectCrosshairFollows(window, 640, 480);
@@ -62,7 +57,7 @@ TEST_F(RefusedDisplayChange, YesGoesOnInAWindow) {
   ASSERT_TRUE(session->waitForWindow(windowTitle, window)) << windowList();
   EXPECT_EQ(window.width, 800);
   EXPECT_EQ(window.height, 600);
-  EXPECT_GT(window.y, 0) << "a window of the windowed styles has a caption";
+  expectWindowedClientPlace(window);
   expectCrosshairFollows(window, 350, 260);
 }
 
