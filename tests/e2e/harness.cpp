@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -216,6 +217,47 @@ bool copyPrefix(const std::string& to, std::string& error) {
 KeyCode keycodeOf(Display* display, const char* keysymName) {
   KeySym sym = XStringToKeysym(keysymName);
   return sym == NoSymbol ? 0 : XKeysymToKeycode(display, sym);
+}
+
+// The first word of a process's command line without its folder; Wine's processes show a Windows
+// path there, so both separators count.
+std::string commandName(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
+  std::string first;
+  std::getline(in, first, '\0');
+  const auto slash = first.find_last_of("/\\");
+  return slash == std::string::npos ? first : first.substr(slash + 1);
+}
+
+// The process group from /proc/<pid>/stat; the command in parentheses may itself hold spaces.
+pid_t processGroup(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(in, line);
+  const auto close = line.rfind(')');
+  if (close == std::string::npos) return -1;
+  std::istringstream rest(line.substr(close + 1));
+  std::string state;
+  long parent = 0, group = -1;
+  rest >> state >> parent >> group;
+  return rest ? static_cast<pid_t>(group) : -1;
+}
+
+bool residentKib(pid_t pid, long& kib) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.compare(0, 6, "VmRSS:") == 0) {
+      kib = std::strtol(line.c_str() + 6, nullptr, 10);
+      return true;
+    }
+  return false;  // gone, or a zombie, which has no memory left
+}
+
+bool sameNameIgnoringCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
 }
 
 int channel(unsigned long pixel, unsigned long mask) {
@@ -591,6 +633,26 @@ bool Session::waitForExit(int& exitCode, Millis timeout) {
   if (!waitUntil([&] { return !running(); }, timeout)) return false;
   exitCode = exitCode_;
   return programExited_;
+}
+
+bool Session::residentMemoryKib(long& kib) const {
+  if (program_ <= 0 || programExited_) return false;
+  // wine64 becomes the program's process, keeping its id and naming the exe in its command line.
+  // A loader that started the program as a child instead leaves it in the spawned process group
+  // (Wine's own services start groups of their own), so that group is searched too.
+  std::vector<pid_t> candidates{program_};
+  if (DIR* proc = opendir("/proc")) {
+    while (dirent* e = readdir(proc)) {
+      char* end = nullptr;
+      const long pid = std::strtol(e->d_name, &end, 10);
+      if (*end == '\0' && pid > 0 && pid != program_ && processGroup(static_cast<pid_t>(pid)) == program_)
+        candidates.push_back(static_cast<pid_t>(pid));
+    }
+    closedir(proc);
+  }
+  for (pid_t pid : candidates)
+    if (sameNameIgnoringCase(commandName(pid), exeName_)) return residentKib(pid, kib);
+  return false;
 }
 
 void Session::saveEvidence(const std::string& label) const {

@@ -135,6 +135,9 @@ class Session {
   bool waitForExit(int& exitCode, Millis timeout = effectTimeout);
   bool running();
 
+  // Resident memory (VmRSS) of the process that runs the program, in KiB; false when none runs.
+  bool residentMemoryKib(long& kib) const;
+
   // Saves a screenshot and the window list under the work directory; used when a scenario fails.
   void saveEvidence(const std::string& label) const;
 
