@@ -10,6 +10,7 @@ packages=(
   wine64 xvfb libx11-dev libxtst-dev                                  # end-to-end tests, running under Wine
   clang libclang-rt-14-dev                                            # the fuzzer
   libfreetype-dev fonts-dejavu-core                                   # the font generator
+  libosmesa6-dev python3-matplotlib                                   # real-OpenGL benchmark, its plots
 )
 
 command -v apt-get >/dev/null 2>&1 || exit 0  # not Debian (e.g. MSYS2 on Windows): see the README
