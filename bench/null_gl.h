@@ -5,8 +5,7 @@
 
 namespace nullGl {
 
-int64_t calls();     // every call since the last reset
-int64_t vertices();  // vertex calls only
+int64_t calls();  // every call since the last reset
 void reset();
 
 }  // namespace nullGl

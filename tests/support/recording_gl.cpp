@@ -1,8 +1,9 @@
-// The recording OpenGL: implements the OpenGL 1.1 entry points the program uses.
+// The recording OpenGL: every entry point of gl_entry_points.h, each storing its call.
 #include "tests/support/recording_gl.h"
 
 #include <cstring>
 #include <sstream>
+#include <type_traits>
 
 namespace {
 
@@ -18,11 +19,92 @@ GlCall& record(GlOp op) {
 
 const char* opName(GlOp op) {
   static const char* const names[] = {
-      "Begin", "End", "Vertex2i", "Vertex3f", "Vertex3fv", "Color3f", "Clear", "LoadIdentity",
-      "Viewport", "MatrixMode", "Ortho", "ShadeModel", "ClearColor", "GenTextures", "BindTexture",
-      "TexParameteri", "TexImage2D", "PixelStorei", "GenLists", "NewList", "EndList", "TexCoord2f",
-      "Translatef", "DeleteLists", "ListBase", "CallLists", "Enable", "Disable", "BlendFunc"};
+#define SPLINORA_GL_OP_NAME(returnType, name, op, parameters, arguments) #op,
+      SPLINORA_GL_ENTRY_POINTS(SPLINORA_GL_OP_NAME)
+#undef SPLINORA_GL_OP_NAME
+  };
   return names[static_cast<int>(op)];
+}
+
+// Most calls only keep their arguments in call order: integers and enums in i, floats in f,
+// doubles in d. A call with more of one kind than GlCall holds needs its own overload below.
+struct ArgumentSlots {
+  GlCall& call;
+  size_t doubles = 0;
+  size_t floats = 0;
+  size_t integers = 0;
+  void put(GLdouble value) { call.d[doubles++] = value; }
+  void put(GLfloat value) { call.f[floats++] = value; }
+  template <typename T>
+  void put(T value) {
+    static_assert(std::is_integral_v<T>, "a pointer argument needs an overload of store");
+    call.i[integers++] = static_cast<int64_t>(value);
+  }
+};
+
+template <GlOp op, typename... A>
+void store(GlOpTag<op>, GlCall& c, A... arguments) {
+  static_assert((0 + ... + std::is_same_v<A, GLdouble>) <= 6 &&
+                    (0 + ... + std::is_same_v<A, GLfloat>) <= 4 &&
+                    (0 + ... + std::is_integral_v<A>) <= 4,
+                "this call needs an overload of store of its own");
+  [[maybe_unused]] ArgumentSlots slots{c};
+  (slots.put(arguments), ...);
+}
+
+void store(GlOpTag<GlOp::Vertex3fv>, GlCall& c, const GLfloat* v) {
+  std::memcpy(c.f, v, 3 * sizeof(GLfloat));
+}
+
+void store(GlOpTag<GlOp::GenTextures>, GlCall& c, GLsizei n, GLuint* textures) {
+  c.i[0] = n;
+  for (GLsizei k = 0; k < n; ++k) textures[k] = nextTexture++;
+}
+
+GLuint store(GlOpTag<GlOp::GenLists>, GlCall& c, GLsizei range) {
+  c.i[0] = range;
+  return listBaseResult;
+}
+
+void store(GlOpTag<GlOp::PixelStorei>, GlCall& c, GLenum name, GLint value) {
+  c.i[0] = name;
+  c.i[1] = value;
+  if (name == GL_UNPACK_ALIGNMENT) unpackAlignment = value;
+}
+
+// Width and height go in f and format and type in d, as i holds only four integers.
+void store(GlOpTag<GlOp::TexImage2D>, GlCall& c, GLenum target, GLint level, GLint internalFormat,
+           GLsizei width, GLsizei height, GLint border, GLenum format, GLenum type,
+           const GLvoid* pixels) {
+  c.i[0] = target;
+  c.i[1] = level;
+  c.i[2] = internalFormat;
+  c.i[3] = border;
+  c.f[0] = static_cast<float>(width);
+  c.f[1] = static_cast<float>(height);
+  c.d[0] = format;
+  c.d[1] = type;
+  // Read exactly what OpenGL reads for RGB bytes under the current unpack alignment, so a
+  // sanitizer sees an upload that would run past the end of the buffer.
+  if (pixels != nullptr && width > 0 && height > 0) {
+    const size_t row = static_cast<size_t>(width) * 3;
+    const size_t stride = (row + unpackAlignment - 1) / unpackAlignment * unpackAlignment;
+    const unsigned char* bytes = static_cast<const unsigned char*>(pixels);
+    for (GLsizei r = 0; r < height; ++r)
+      c.bytes.insert(c.bytes.end(), bytes + r * stride, bytes + r * stride + row);
+  }
+}
+
+void store(GlOpTag<GlOp::CallLists>, GlCall& c, GLsizei n, GLenum type, const GLvoid* lists) {
+  c.i[0] = n;
+  c.i[1] = type;
+  const unsigned char* bytes = static_cast<const unsigned char*>(lists);
+  c.bytes.assign(bytes, bytes + n);
+}
+
+template <GlOp op, typename R, typename... A>
+R recordCall(A... arguments) {
+  return store(GlOpTag<op>{}, record(op), arguments...);
 }
 
 }  // namespace
@@ -112,135 +194,9 @@ std::string describeAll() {
 
 extern "C" {
 
-void APIENTRY glBegin(GLenum mode) { record(GlOp::Begin).i[0] = mode; }
-void APIENTRY glEnd() { record(GlOp::End); }
-void APIENTRY glVertex2i(GLint x, GLint y) {
-  GlCall& c = record(GlOp::Vertex2i);
-  c.i[0] = x;
-  c.i[1] = y;
-}
-void APIENTRY glVertex3f(GLfloat x, GLfloat y, GLfloat z) {
-  GlCall& c = record(GlOp::Vertex3f);
-  c.f[0] = x;
-  c.f[1] = y;
-  c.f[2] = z;
-}
-void APIENTRY glVertex3fv(const GLfloat* v) {
-  GlCall& c = record(GlOp::Vertex3fv);
-  std::memcpy(c.f, v, 3 * sizeof(GLfloat));
-}
-void APIENTRY glColor3f(GLfloat r, GLfloat g, GLfloat b) {
-  GlCall& c = record(GlOp::Color3f);
-  c.f[0] = r;
-  c.f[1] = g;
-  c.f[2] = b;
-}
-void APIENTRY glClear(GLbitfield mask) { record(GlOp::Clear).i[0] = mask; }
-void APIENTRY glLoadIdentity() { record(GlOp::LoadIdentity); }
-void APIENTRY glViewport(GLint x, GLint y, GLsizei w, GLsizei h) {
-  GlCall& c = record(GlOp::Viewport);
-  c.i[0] = x;
-  c.i[1] = y;
-  c.i[2] = w;
-  c.i[3] = h;
-}
-void APIENTRY glMatrixMode(GLenum mode) { record(GlOp::MatrixMode).i[0] = mode; }
-void APIENTRY glOrtho(GLdouble l, GLdouble r, GLdouble b, GLdouble t, GLdouble n, GLdouble f) {
-  GlCall& c = record(GlOp::Ortho);
-  const double v[6] = {l, r, b, t, n, f};
-  std::memcpy(c.d, v, sizeof v);
-}
-void APIENTRY glShadeModel(GLenum mode) { record(GlOp::ShadeModel).i[0] = mode; }
-void APIENTRY glClearColor(GLclampf r, GLclampf g, GLclampf b, GLclampf a) {
-  GlCall& c = record(GlOp::ClearColor);
-  c.f[0] = r;
-  c.f[1] = g;
-  c.f[2] = b;
-  c.f[3] = a;
-}
-void APIENTRY glGenTextures(GLsizei n, GLuint* textures) {
-  record(GlOp::GenTextures).i[0] = n;
-  for (GLsizei k = 0; k < n; ++k) textures[k] = nextTexture++;
-}
-void APIENTRY glBindTexture(GLenum target, GLuint texture) {
-  GlCall& c = record(GlOp::BindTexture);
-  c.i[0] = target;
-  c.i[1] = texture;
-}
-void APIENTRY glTexParameteri(GLenum target, GLenum name, GLint value) {
-  GlCall& c = record(GlOp::TexParameteri);
-  c.i[0] = target;
-  c.i[1] = name;
-  c.i[2] = value;
-}
-void APIENTRY glPixelStorei(GLenum name, GLint value) {
-  GlCall& c = record(GlOp::PixelStorei);
-  c.i[0] = name;
-  c.i[1] = value;
-  if (name == GL_UNPACK_ALIGNMENT) unpackAlignment = value;
-}
-void APIENTRY glTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width,
-                           GLsizei height, GLint border, GLenum format, GLenum type,
-                           const GLvoid* pixels) {
-  GlCall& c = record(GlOp::TexImage2D);
-  c.i[0] = target;
-  c.i[1] = level;
-  c.i[2] = internalFormat;
-  c.i[3] = border;
-  c.f[0] = static_cast<float>(width);
-  c.f[1] = static_cast<float>(height);
-  c.d[0] = format;
-  c.d[1] = type;
-  // Read exactly what OpenGL reads for RGB bytes under the current unpack alignment, so a
-  // sanitizer sees an upload that would run past the end of the buffer.
-  if (pixels != nullptr && width > 0 && height > 0) {
-    const size_t row = static_cast<size_t>(width) * 3;
-    const size_t stride = (row + unpackAlignment - 1) / unpackAlignment * unpackAlignment;
-    const unsigned char* bytes = static_cast<const unsigned char*>(pixels);
-    for (GLsizei r = 0; r < height; ++r)
-      c.bytes.insert(c.bytes.end(), bytes + r * stride, bytes + r * stride + row);
-  }
-}
-GLuint APIENTRY glGenLists(GLsizei range) {
-  record(GlOp::GenLists).i[0] = range;
-  return listBaseResult;
-}
-void APIENTRY glNewList(GLuint list, GLenum mode) {
-  GlCall& c = record(GlOp::NewList);
-  c.i[0] = list;
-  c.i[1] = mode;
-}
-void APIENTRY glEndList() { record(GlOp::EndList); }
-void APIENTRY glTexCoord2f(GLfloat s, GLfloat t) {
-  GlCall& c = record(GlOp::TexCoord2f);
-  c.f[0] = s;
-  c.f[1] = t;
-}
-void APIENTRY glTranslatef(GLfloat x, GLfloat y, GLfloat z) {
-  GlCall& c = record(GlOp::Translatef);
-  c.f[0] = x;
-  c.f[1] = y;
-  c.f[2] = z;
-}
-void APIENTRY glDeleteLists(GLuint list, GLsizei range) {
-  GlCall& c = record(GlOp::DeleteLists);
-  c.i[0] = list;
-  c.i[1] = range;
-}
-void APIENTRY glListBase(GLuint base) { record(GlOp::ListBase).i[0] = base; }
-void APIENTRY glCallLists(GLsizei n, GLenum type, const GLvoid* lists) {
-  GlCall& c = record(GlOp::CallLists);
-  c.i[0] = n;
-  c.i[1] = type;
-  const unsigned char* bytes = static_cast<const unsigned char*>(lists);
-  c.bytes.assign(bytes, bytes + n);
-}
-void APIENTRY glEnable(GLenum cap) { record(GlOp::Enable).i[0] = cap; }
-void APIENTRY glDisable(GLenum cap) { record(GlOp::Disable).i[0] = cap; }
-void APIENTRY glBlendFunc(GLenum s, GLenum d) {
-  GlCall& c = record(GlOp::BlendFunc);
-  c.i[0] = s;
-  c.i[1] = d;
-}
+#define SPLINORA_RECORDING_GL(returnType, name, op, parameters, arguments) \
+  returnType APIENTRY name parameters { return recordCall<GlOp::op, returnType> arguments; }
+SPLINORA_GL_ENTRY_POINTS(SPLINORA_RECORDING_GL)
+#undef SPLINORA_RECORDING_GL
 
 }  // extern "C"

@@ -6,15 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "system/opengl.h"
 #include "geometry/scene_point.h"
-
-enum class GlOp {
-  Begin, End, Vertex2i, Vertex3f, Vertex3fv, Color3f, Clear, LoadIdentity, Viewport, MatrixMode,
-  Ortho, ShadeModel, ClearColor, GenTextures, BindTexture, TexParameteri, TexImage2D, PixelStorei,
-  GenLists, NewList, EndList, TexCoord2f, Translatef, DeleteLists, ListBase, CallLists, Enable,
-  Disable, BlendFunc
-};
+#include "system/opengl.h"
+#include "tests/support/gl_entry_points.h"  // GlOp, the kind of each call
 
 struct GlCall {
   GlOp op;
