@@ -1,7 +1,6 @@
 // Ferguson curve drawing: cubic Hermite segments with fixed rounding points, and their guide lines.
 #include "geometry/ferguson.h"
 
-#include <climits>
 #include <cstdint>
 
 #include "system/opengl.h"

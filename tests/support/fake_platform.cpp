@@ -1,6 +1,8 @@
 // The scripted operating-system services.
 #include "tests/support/fake_platform.h"
 
+#include <deque>
+
 namespace {
 DesktopPoint pointer = {0, 0};
 std::vector<ShownMessageBox> boxes;

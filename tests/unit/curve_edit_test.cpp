@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "editor/curve.h"
-#include "editor/frame.h"
 #include "system/input_state.h"
 #include "tests/support/batch_summary.h"
 #include "tests/support/editor_state.h"

@@ -1,7 +1,6 @@
 // The font texture upload, the 256 glyph lists and text printing.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "editor/frame.h"
 #include "system/input_state.h"
 #include "overlay/font.h"
 #include "overlay/frame_timer.h"

@@ -1,7 +1,6 @@
 // The fixed projection and the per-context drawing state.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
