@@ -337,7 +337,9 @@ ProgramFolder copyProgram(const std::string& workDir) {
   return copy;
 }
 
-Session::Session(std::string name) : name_(sanitise(name)) {
+// ctest may run a scenario against both programs at once, so each program has its own folder.
+Session::Session(std::string name)
+    : name_(sanitise((programUnderTest() == ProgramKind::WindowsExe ? "exe." : "linux.") + name)) {
   workDir_ = std::string(E2E_WORK_ROOT) + "/e2e-runs/" + name_;
   prefix_ = workDir_ + "/prefix";
 }
