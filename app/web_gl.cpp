@@ -1,0 +1,712 @@
+// OpenGL 1.1 as the program calls it, on WebGL 1: immediate mode gathered into one vertex buffer per
+// draw, the projection and modelview matrices, display lists recorded and replayed, the texture and
+// the switches. Not here: matrix stacks, lighting, fog, points and the filled modes other than
+// triangles and quads, texture matrices, glFrustum (so every vertex keeps w = 1).
+#include <GL/gl.h>
+#include <emscripten/html5.h>
+#include <webgl/webgl1.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "app/web_gl.h"
+
+namespace {
+
+// GL's own limit on lists calling lists; it also stops a list that calls itself.
+constexpr int maxListNesting = 64;
+
+enum class Op : uint8_t {
+  Begin,
+  End,
+  Vertex,
+  Color,
+  TexCoord,
+  Translate,
+  LoadIdentity,
+  Ortho,
+  MatrixMode,
+  Enable,
+  Disable,
+  BindTexture,
+  BlendFunc,
+  ShadeModel,
+  CallLists
+};
+
+// One call recorded in a list. CallLists keeps its offsets in the list's side table from `first`.
+struct Command {
+  Op op;
+  uint32_t a;
+  uint32_t b;
+  double v[6];
+};
+
+struct DisplayList {
+  std::vector<Command> commands;
+  std::vector<uint32_t> offsets;
+};
+
+// What a vertex carries into the vertex buffer: its eye position, colour and texture coordinate.
+struct Vertex {
+  float x, y, z;
+  float r, g, b, a;
+  float s, t;
+};
+constexpr int floatsPerVertex = 9;
+
+using Matrix = double[16];  // column major, as OpenGL keeps it
+
+void setIdentity(Matrix m) {
+  for (int i = 0; i < 16; ++i) m[i] = (i % 5 == 0) ? 1.0 : 0.0;
+}
+
+// m := m * r
+void multiply(Matrix m, const Matrix r) {
+  Matrix out;
+  for (int column = 0; column < 4; ++column)
+    for (int row = 0; row < 4; ++row) {
+      double sum = 0.0;
+      for (int k = 0; k < 4; ++k) sum += m[k * 4 + row] * r[column * 4 + k];
+      out[column * 4 + row] = sum;
+    }
+  for (int i = 0; i < 16; ++i) m[i] = out[i];
+}
+
+float clampUnit(GLfloat value) { return value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value); }
+
+struct Context {
+  EMSCRIPTEN_WEBGL_CONTEXT_HANDLE handle = 0;
+  bool ready = false;  // the shader program and buffer exist (made on the first make-current)
+  GLuint program = 0;
+  GLuint buffer = 0;
+  GLint projectionUniform = -1;
+  GLint texturingUniform = -1;
+
+  Matrix modelview;
+  Matrix projection;
+  GLenum matrixMode = GL_MODELVIEW;
+  bool projectionDirty = true;
+  bool texturingSent = false;
+
+  float colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  float texCoord[2] = {0.0f, 0.0f};
+  GLenum shadeModel = GL_SMOOTH;
+  bool texture2D = false;
+
+  // The primitive between glBegin and glEnd: the vertices still waiting for the rest of it.
+  bool inBegin = false;
+  GLenum primitive = GL_LINES;
+  Vertex pending[4];
+  int pendingCount = 0;
+  Vertex loopFirst;
+  bool haveLoopFirst = false;
+
+  // Gathered vertices not yet drawn, all lines or all triangles, all under the same state.
+  std::vector<float> batch;
+  GLenum batchMode = GL_LINES;
+
+  std::map<GLuint, DisplayList> lists;
+  GLuint nextListName = 1;
+  GLuint listBase = 0;
+  bool recording = false;
+  bool executeWhileRecording = false;
+  GLuint recordingName = 0;
+  DisplayList recorded;
+
+  Context() {
+    setIdentity(modelview);
+    setIdentity(projection);
+  }
+};
+
+std::map<EMSCRIPTEN_WEBGL_CONTEXT_HANDLE, std::unique_ptr<Context>> contexts;
+Context* current = nullptr;  // null while no context is current: every call then does nothing
+
+const char* const vertexShader =
+    "attribute vec3 position;\n"
+    "attribute vec4 colour;\n"
+    "attribute vec2 texCoord;\n"
+    "uniform mat4 projection;\n"
+    "varying vec4 vColour;\n"
+    "varying vec2 vTexCoord;\n"
+    "void main() {\n"
+    "  vColour = colour;\n"
+    "  vTexCoord = texCoord;\n"
+    "  gl_Position = projection * vec4(position, 1.0);\n"
+    "}\n";
+
+// Texture environment modulate: the texel tinted by the colour.
+const char* const fragmentShader =
+    "#ifdef GL_FRAGMENT_PRECISION_HIGH\n"
+    "precision highp float;\n"
+    "#else\n"
+    "precision mediump float;\n"
+    "#endif\n"
+    "uniform sampler2D texture;\n"
+    "uniform float texturing;\n"
+    "varying vec4 vColour;\n"
+    "varying vec2 vTexCoord;\n"
+    "void main() {\n"
+    "  gl_FragColor = texturing > 0.5 ? texture2D(texture, vTexCoord) * vColour : vColour;\n"
+    "}\n";
+
+GLuint compileShader(GLenum kind, const char* source) {
+  const GLuint shader = emscripten_glCreateShader(kind);
+  if (shader == 0) return 0;
+  emscripten_glShaderSource(shader, 1, &source, nullptr);
+  emscripten_glCompileShader(shader);
+  GLint compiled = 0;
+  emscripten_glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+  if (compiled == 0) {
+    emscripten_glDeleteShader(shader);
+    return 0;
+  }
+  return shader;
+}
+
+bool setUp(Context& c) {
+  const GLuint vs = compileShader(GL_VERTEX_SHADER, vertexShader);
+  const GLuint fs = compileShader(GL_FRAGMENT_SHADER, fragmentShader);
+  if (vs == 0 || fs == 0) return false;
+  c.program = emscripten_glCreateProgram();
+  emscripten_glAttachShader(c.program, vs);
+  emscripten_glAttachShader(c.program, fs);
+  emscripten_glBindAttribLocation(c.program, 0, "position");
+  emscripten_glBindAttribLocation(c.program, 1, "colour");
+  emscripten_glBindAttribLocation(c.program, 2, "texCoord");
+  emscripten_glLinkProgram(c.program);
+  emscripten_glDeleteShader(vs);
+  emscripten_glDeleteShader(fs);
+  GLint linked = 0;
+  emscripten_glGetProgramiv(c.program, GL_LINK_STATUS, &linked);
+  if (linked == 0) return false;
+  emscripten_glUseProgram(c.program);
+  c.projectionUniform = emscripten_glGetUniformLocation(c.program, "projection");
+  c.texturingUniform = emscripten_glGetUniformLocation(c.program, "texturing");
+  emscripten_glUniform1i(emscripten_glGetUniformLocation(c.program, "texture"), 0);
+  emscripten_glUniform1f(c.texturingUniform, 0.0f);
+
+  emscripten_glGenBuffers(1, &c.buffer);
+  emscripten_glBindBuffer(GL_ARRAY_BUFFER, c.buffer);
+  constexpr GLsizei stride = floatsPerVertex * sizeof(float);
+  emscripten_glEnableVertexAttribArray(0);
+  emscripten_glEnableVertexAttribArray(1);
+  emscripten_glEnableVertexAttribArray(2);
+  emscripten_glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+  emscripten_glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+  emscripten_glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(7 * sizeof(float)));
+  c.ready = true;
+  return true;
+}
+
+void flush(Context& c) {
+  if (c.batch.empty()) return;
+  if (c.projectionDirty) {
+    float m[16];
+    for (int i = 0; i < 16; ++i) m[i] = static_cast<float>(c.projection[i]);
+    emscripten_glUniformMatrix4fv(c.projectionUniform, 1, GL_FALSE, m);
+    c.projectionDirty = false;
+  }
+  if (c.texturingSent != c.texture2D) {
+    emscripten_glUniform1f(c.texturingUniform, c.texture2D ? 1.0f : 0.0f);
+    c.texturingSent = c.texture2D;
+  }
+  const auto count = static_cast<GLsizei>(c.batch.size() / floatsPerVertex);
+  emscripten_glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(c.batch.size() * sizeof(float)),
+                          c.batch.data(), GL_STREAM_DRAW);
+  emscripten_glDrawArrays(c.batchMode, 0, count);
+  c.batch.clear();
+}
+
+void append(Context& c, const Vertex& v, const Vertex& colourFrom) {
+  const float values[floatsPerVertex] = {v.x, v.y, v.z, colourFrom.r, colourFrom.g, colourFrom.b,
+                                         colourFrom.a, v.s, v.t};
+  c.batch.insert(c.batch.end(), values, values + floatsPerVertex);
+}
+
+void startBatch(Context& c, GLenum mode) {
+  if (!c.batch.empty() && c.batchMode != mode) flush(c);
+  c.batchMode = mode;
+}
+
+// With flat shading a primitive takes the colour of its provoking vertex, the one that completes it
+// (for the closing segment of a loop, its first vertex): here always the last one passed.
+void emitLine(Context& c, const Vertex& a, const Vertex& b) {
+  startBatch(c, GL_LINES);
+  const bool flat = c.shadeModel == GL_FLAT;
+  append(c, a, flat ? b : a);
+  append(c, b, b);
+}
+
+void emitTriangle(Context& c, const Vertex& a, const Vertex& b, const Vertex& d, const Vertex& provoking) {
+  startBatch(c, GL_TRIANGLES);
+  const bool flat = c.shadeModel == GL_FLAT;
+  append(c, a, flat ? provoking : a);
+  append(c, b, flat ? provoking : b);
+  append(c, d, flat ? provoking : d);
+}
+
+// The modelview is applied here, in doubles, so the translations of a string of glyphs need no
+// draw of their own; the projection is applied on the GPU.
+void doVertex(Context& c, double x, double y, double z) {
+  if (!c.inBegin) return;
+  const double* m = c.modelview;
+  Vertex v;
+  v.x = static_cast<float>(m[0] * x + m[4] * y + m[8] * z + m[12]);
+  v.y = static_cast<float>(m[1] * x + m[5] * y + m[9] * z + m[13]);
+  v.z = static_cast<float>(m[2] * x + m[6] * y + m[10] * z + m[14]);
+  v.r = c.colour[0];
+  v.g = c.colour[1];
+  v.b = c.colour[2];
+  v.a = c.colour[3];
+  v.s = c.texCoord[0];
+  v.t = c.texCoord[1];
+
+  switch (c.primitive) {
+    case GL_LINES:
+      c.pending[c.pendingCount++] = v;
+      if (c.pendingCount == 2) {
+        emitLine(c, c.pending[0], c.pending[1]);
+        c.pendingCount = 0;
+      }
+      break;
+    case GL_LINE_STRIP:
+    case GL_LINE_LOOP:
+      if (c.pendingCount == 0) {
+        c.loopFirst = v;
+        c.haveLoopFirst = true;
+        c.pendingCount = 1;
+      } else {
+        emitLine(c, c.pending[0], v);
+      }
+      c.pending[0] = v;
+      break;
+    case GL_TRIANGLES:
+      c.pending[c.pendingCount++] = v;
+      if (c.pendingCount == 3) {
+        emitTriangle(c, c.pending[0], c.pending[1], c.pending[2], c.pending[2]);
+        c.pendingCount = 0;
+      }
+      break;
+    case GL_QUADS:
+      c.pending[c.pendingCount++] = v;
+      if (c.pendingCount == 4) {
+        emitTriangle(c, c.pending[0], c.pending[1], c.pending[2], c.pending[3]);
+        emitTriangle(c, c.pending[0], c.pending[2], c.pending[3], c.pending[3]);
+        c.pendingCount = 0;
+      }
+      break;
+    default:
+      break;  // a mode this layer does not draw
+  }
+}
+
+void doBegin(Context& c, GLenum mode) {
+  if (c.inBegin) return;
+  c.inBegin = true;
+  c.primitive = mode;
+  c.pendingCount = 0;
+  c.haveLoopFirst = false;
+}
+
+void doEnd(Context& c) {
+  if (!c.inBegin) return;
+  // A loop closes back to its first vertex, which is then the provoking one.
+  if (c.primitive == GL_LINE_LOOP && c.haveLoopFirst && c.pendingCount == 1) emitLine(c, c.pending[0], c.loopFirst);
+  c.inBegin = false;
+  c.pendingCount = 0;
+}
+
+double* currentMatrix(Context& c) {
+  if (c.matrixMode == GL_PROJECTION) {
+    flush(c);  // what is gathered was meant for the old projection
+    c.projectionDirty = true;
+    return c.projection;
+  }
+  return c.matrixMode == GL_MODELVIEW ? c.modelview : nullptr;
+}
+
+void doLoadIdentity(Context& c) {
+  if (c.inBegin) return;
+  if (double* m = currentMatrix(c)) setIdentity(m);
+}
+
+void doTranslate(Context& c, double x, double y, double z) {
+  if (c.inBegin) return;
+  double* m = currentMatrix(c);
+  if (m == nullptr) return;
+  for (int row = 0; row < 4; ++row) m[12 + row] += m[row] * x + m[4 + row] * y + m[8 + row] * z;
+}
+
+void doOrtho(Context& c, double left, double right, double bottom, double top, double nearZ, double farZ) {
+  if (c.inBegin || left == right || bottom == top || nearZ == farZ) return;
+  double* m = currentMatrix(c);
+  if (m == nullptr) return;
+  Matrix ortho;
+  setIdentity(ortho);
+  ortho[0] = 2.0 / (right - left);
+  ortho[5] = 2.0 / (top - bottom);
+  ortho[10] = -2.0 / (farZ - nearZ);
+  ortho[12] = -(right + left) / (right - left);
+  ortho[13] = -(top + bottom) / (top - bottom);
+  ortho[14] = -(farZ + nearZ) / (farZ - nearZ);
+  multiply(m, ortho);
+}
+
+void doMatrixMode(Context& c, GLenum mode) {
+  if (c.inBegin) return;
+  if (mode == GL_MODELVIEW || mode == GL_PROJECTION || mode == GL_TEXTURE) c.matrixMode = mode;
+}
+
+// The switches WebGL has; GL_TEXTURE_2D is this layer's own, the rest of OpenGL's are ignored.
+bool webglCapability(GLenum cap) {
+  switch (cap) {
+    case GL_BLEND:
+    case GL_DEPTH_TEST:
+    case GL_CULL_FACE:
+    case GL_SCISSOR_TEST:
+    case GL_DITHER:
+    case GL_STENCIL_TEST:
+    case GL_POLYGON_OFFSET_FILL:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void doSwitch(Context& c, GLenum cap, bool on) {
+  if (c.inBegin) return;
+  if (cap == GL_TEXTURE_2D) {
+    if (c.texture2D != on) flush(c);
+    c.texture2D = on;
+  } else if (webglCapability(cap)) {
+    flush(c);
+    if (on)
+      emscripten_glEnable(cap);
+    else
+      emscripten_glDisable(cap);
+  }
+}
+
+void doBindTexture(Context& c, GLenum target, GLuint texture) {
+  if (c.inBegin) return;
+  flush(c);
+  emscripten_glBindTexture(target, texture);
+}
+
+void doBlendFunc(Context& c, GLenum source, GLenum destination) {
+  if (c.inBegin) return;
+  flush(c);
+  emscripten_glBlendFunc(source, destination);
+}
+
+void doShadeModel(Context& c, GLenum mode) {
+  if (!c.inBegin && (mode == GL_FLAT || mode == GL_SMOOTH)) c.shadeModel = mode;
+}
+
+void doCallLists(Context& c, const uint32_t* offsets, size_t count, int depth);
+
+void callList(Context& c, GLuint name, int depth) {
+  if (depth >= maxListNesting) return;
+  const auto found = c.lists.find(name);
+  if (found == c.lists.end()) return;
+  const DisplayList& list = found->second;
+  for (const Command& command : list.commands) {
+    switch (command.op) {
+      case Op::Begin: doBegin(c, command.a); break;
+      case Op::End: doEnd(c); break;
+      case Op::Vertex: doVertex(c, command.v[0], command.v[1], command.v[2]); break;
+      case Op::Color:
+        for (int i = 0; i < 3; ++i) c.colour[i] = static_cast<float>(command.v[i]);
+        c.colour[3] = 1.0f;
+        break;
+      case Op::TexCoord:
+        c.texCoord[0] = static_cast<float>(command.v[0]);
+        c.texCoord[1] = static_cast<float>(command.v[1]);
+        break;
+      case Op::Translate: doTranslate(c, command.v[0], command.v[1], command.v[2]); break;
+      case Op::LoadIdentity: doLoadIdentity(c); break;
+      case Op::Ortho:
+        doOrtho(c, command.v[0], command.v[1], command.v[2], command.v[3], command.v[4], command.v[5]);
+        break;
+      case Op::MatrixMode: doMatrixMode(c, command.a); break;
+      case Op::Enable: doSwitch(c, command.a, true); break;
+      case Op::Disable: doSwitch(c, command.a, false); break;
+      case Op::BindTexture: doBindTexture(c, command.a, command.b); break;
+      case Op::BlendFunc: doBlendFunc(c, command.a, command.b); break;
+      case Op::ShadeModel: doShadeModel(c, command.a); break;
+      case Op::CallLists: doCallLists(c, list.offsets.data() + command.a, command.b, depth + 1); break;
+    }
+  }
+}
+
+// Each offset is added to the list base in force when the lists run, wrapping as unsigned.
+void doCallLists(Context& c, const uint32_t* offsets, size_t count, int depth) {
+  for (size_t i = 0; i < count; ++i) callList(c, c.listBase + offsets[i], depth);
+}
+
+// True when the call is to be run now; while a list is compiled it is recorded instead.
+bool runs(Context& c, Op op, uint32_t a = 0, uint32_t b = 0, double v0 = 0, double v1 = 0, double v2 = 0,
+          double v3 = 0, double v4 = 0, double v5 = 0) {
+  if (!c.recording) return true;
+  c.recorded.commands.push_back(Command{op, a, b, {v0, v1, v2, v3, v4, v5}});
+  return c.executeWhileRecording;
+}
+
+void vertex(double x, double y, double z) {
+  if (current == nullptr) return;
+  if (runs(*current, Op::Vertex, 0, 0, x, y, z)) doVertex(*current, x, y, z);
+}
+
+GLenum webglTextureFormat(GLint internalFormat) {
+  switch (internalFormat) {
+    case 1: return GL_LUMINANCE;
+    case 2: return GL_LUMINANCE_ALPHA;
+    case 3:
+    case GL_RGB8: return GL_RGB;
+    case 4:
+    case GL_RGBA8: return GL_RGBA;
+    default: return static_cast<GLenum>(internalFormat);
+  }
+}
+
+}  // namespace
+
+intptr_t webglCreateContext(const char* canvasSelector) {
+  EmscriptenWebGLContextAttributes attributes;
+  emscripten_webgl_init_context_attributes(&attributes);
+  attributes.alpha = EM_FALSE;      // the clear colour's alpha of 0.5 must not let the page show through
+  attributes.antialias = EM_FALSE;  // lines are drawn one pixel wide, as OpenGL draws them
+  attributes.depth = EM_FALSE;      // the program never tests depth
+  attributes.stencil = EM_FALSE;
+  attributes.premultipliedAlpha = EM_FALSE;
+  attributes.preserveDrawingBuffer = EM_FALSE;
+  attributes.majorVersion = 1;
+  attributes.minorVersion = 0;
+  const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE handle = emscripten_webgl_create_context(canvasSelector, &attributes);
+  if (handle <= 0) return 0;
+  contexts[handle] = std::make_unique<Context>();
+  contexts[handle]->handle = handle;
+  return static_cast<intptr_t>(handle);
+}
+
+bool webglMakeCurrent(intptr_t context) {
+  if (current != nullptr) flush(*current);
+  if (context == 0) {
+    current = nullptr;
+    return emscripten_webgl_make_context_current(0) == EMSCRIPTEN_RESULT_SUCCESS;
+  }
+  const auto found = contexts.find(static_cast<EMSCRIPTEN_WEBGL_CONTEXT_HANDLE>(context));
+  if (found == contexts.end()) return false;
+  if (emscripten_webgl_make_context_current(found->first) != EMSCRIPTEN_RESULT_SUCCESS) return false;
+  Context& c = *found->second;
+  if (!c.ready && !setUp(c)) {
+    emscripten_webgl_make_context_current(0);
+    current = nullptr;
+    return false;
+  }
+  current = &c;
+  return true;
+}
+
+bool webglDeleteContext(intptr_t context) {
+  const auto found = contexts.find(static_cast<EMSCRIPTEN_WEBGL_CONTEXT_HANDLE>(context));
+  if (found == contexts.end()) return false;
+  if (current == found->second.get()) current = nullptr;
+  const bool deleted = emscripten_webgl_destroy_context(found->first) == EMSCRIPTEN_RESULT_SUCCESS;
+  contexts.erase(found);
+  return deleted;
+}
+
+void webglFlush() {
+  if (current != nullptr) flush(*current);
+}
+
+extern "C" {
+
+void glBegin(GLenum mode) {
+  if (current != nullptr && runs(*current, Op::Begin, mode)) doBegin(*current, mode);
+}
+
+void glEnd() {
+  if (current != nullptr && runs(*current, Op::End)) doEnd(*current);
+}
+
+void glVertex2i(GLint x, GLint y) { vertex(x, y, 0.0); }
+void glVertex3f(GLfloat x, GLfloat y, GLfloat z) { vertex(x, y, z); }
+void glVertex3fv(const GLfloat* v) { vertex(v[0], v[1], v[2]); }
+
+void glColor3f(GLfloat red, GLfloat green, GLfloat blue) {
+  if (current == nullptr) return;
+  const float r = clampUnit(red), g = clampUnit(green), b = clampUnit(blue);
+  if (!runs(*current, Op::Color, 0, 0, r, g, b)) return;
+  current->colour[0] = r;
+  current->colour[1] = g;
+  current->colour[2] = b;
+  current->colour[3] = 1.0f;
+}
+
+void glTexCoord2f(GLfloat s, GLfloat t) {
+  if (current == nullptr || !runs(*current, Op::TexCoord, 0, 0, s, t)) return;
+  current->texCoord[0] = s;
+  current->texCoord[1] = t;
+}
+
+void glMatrixMode(GLenum mode) {
+  if (current != nullptr && runs(*current, Op::MatrixMode, mode)) doMatrixMode(*current, mode);
+}
+
+void glLoadIdentity() {
+  if (current != nullptr && runs(*current, Op::LoadIdentity)) doLoadIdentity(*current);
+}
+
+void glOrtho(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top, GLdouble nearZ, GLdouble farZ) {
+  if (current != nullptr && runs(*current, Op::Ortho, 0, 0, left, right, bottom, top, nearZ, farZ))
+    doOrtho(*current, left, right, bottom, top, nearZ, farZ);
+}
+
+void glTranslatef(GLfloat x, GLfloat y, GLfloat z) {
+  if (current != nullptr && runs(*current, Op::Translate, 0, 0, x, y, z)) doTranslate(*current, x, y, z);
+}
+
+void glShadeModel(GLenum mode) {
+  if (current != nullptr && runs(*current, Op::ShadeModel, mode)) doShadeModel(*current, mode);
+}
+
+void glEnable(GLenum cap) {
+  if (current != nullptr && runs(*current, Op::Enable, cap)) doSwitch(*current, cap, true);
+}
+
+void glDisable(GLenum cap) {
+  if (current != nullptr && runs(*current, Op::Disable, cap)) doSwitch(*current, cap, false);
+}
+
+void glBlendFunc(GLenum source, GLenum destination) {
+  if (current != nullptr && runs(*current, Op::BlendFunc, source, destination))
+    doBlendFunc(*current, source, destination);
+}
+
+void glBindTexture(GLenum target, GLuint texture) {
+  if (current != nullptr && runs(*current, Op::BindTexture, target, texture))
+    doBindTexture(*current, target, texture);
+}
+
+// Lists: names, compiling and running. glGenLists and glDeleteLists run at once even while a list
+// is compiled, as in OpenGL.
+GLuint glGenLists(GLsizei range) {
+  if (current == nullptr || range <= 0 || current->inBegin) return 0;
+  Context& c = *current;
+  const auto count = static_cast<GLuint>(range);
+  if (c.nextListName > UINT32_MAX - count) return 0;  // no such run of names left
+  const GLuint first = c.nextListName;
+  c.nextListName += count;
+  for (GLuint i = 0; i < count; ++i) c.lists[first + i];  // reserved, empty
+  return first;
+}
+
+void glDeleteLists(GLuint list, GLsizei range) {
+  if (current == nullptr || range <= 0 || current->inBegin) return;
+  auto& lists = current->lists;
+  const auto count = static_cast<GLuint>(range);
+  for (auto it = lists.begin(); it != lists.end();) {
+    if (it->first - list < count)  // unsigned: the run [list, list + range) with wrap-around
+      it = lists.erase(it);
+    else
+      ++it;
+  }
+}
+
+void glNewList(GLuint list, GLenum mode) {
+  if (current == nullptr || list == 0 || current->recording || current->inBegin) return;
+  if (mode != GL_COMPILE && mode != GL_COMPILE_AND_EXECUTE) return;
+  Context& c = *current;
+  c.recording = true;
+  c.executeWhileRecording = mode == GL_COMPILE_AND_EXECUTE;
+  c.recordingName = list;
+  c.recorded = DisplayList{};
+}
+
+// The new list replaces the old one only now, so a list may be compiled while its old form runs.
+void glEndList() {
+  if (current == nullptr || !current->recording) return;
+  Context& c = *current;
+  c.recording = false;
+  c.lists[c.recordingName] = std::move(c.recorded);
+  c.recorded = DisplayList{};
+}
+
+void glListBase(GLuint base) {
+  if (current != nullptr && !current->inBegin) current->listBase = base;
+}
+
+void glCallLists(GLsizei n, GLenum type, const GLvoid* lists) {
+  if (current == nullptr || n <= 0 || lists == nullptr) return;
+  Context& c = *current;
+  std::vector<uint32_t> offsets(static_cast<size_t>(n));
+  for (size_t i = 0; i < offsets.size(); ++i) {
+    switch (type) {
+      case GL_BYTE: offsets[i] = static_cast<uint32_t>(static_cast<const int8_t*>(lists)[i]); break;
+      case GL_UNSIGNED_BYTE: offsets[i] = static_cast<const uint8_t*>(lists)[i]; break;
+      case GL_SHORT: offsets[i] = static_cast<uint32_t>(static_cast<const int16_t*>(lists)[i]); break;
+      case GL_UNSIGNED_SHORT: offsets[i] = static_cast<const uint16_t*>(lists)[i]; break;
+      case GL_INT: offsets[i] = static_cast<uint32_t>(static_cast<const int32_t*>(lists)[i]); break;
+      case GL_UNSIGNED_INT: offsets[i] = static_cast<const uint32_t*>(lists)[i]; break;
+      default: return;  // a type this layer does not read
+    }
+  }
+  if (c.recording) {
+    const auto first = static_cast<uint32_t>(c.recorded.offsets.size());
+    c.recorded.offsets.insert(c.recorded.offsets.end(), offsets.begin(), offsets.end());
+    c.recorded.commands.push_back(Command{Op::CallLists, first, static_cast<uint32_t>(n), {}});
+    if (!c.executeWhileRecording) return;
+  }
+  doCallLists(c, offsets.data(), offsets.size(), 0);
+}
+
+// Textures: names and pixel storage run at once, as in OpenGL; the rest flushes what was gathered
+// with the old texture state first.
+void glGenTextures(GLsizei n, GLuint* textures) {
+  if (current != nullptr && n > 0 && textures != nullptr) emscripten_glGenTextures(n, textures);
+}
+
+void glPixelStorei(GLenum name, GLint value) {
+  if (current != nullptr) emscripten_glPixelStorei(name, value);
+}
+
+void glTexParameteri(GLenum target, GLenum name, GLint value) {
+  if (current == nullptr || current->inBegin) return;
+  flush(*current);
+  if (value == GL_CLAMP) value = GL_CLAMP_TO_EDGE;  // WebGL has only the edge clamp
+  emscripten_glTexParameteri(target, name, value);
+}
+
+// WebGL 1 takes the internal format as a base format equal to the data's format.
+void glTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height, GLint border,
+                  GLenum format, GLenum type, const GLvoid* pixels) {
+  if (current == nullptr || current->inBegin || border != 0) return;
+  flush(*current);
+  const GLenum base = webglTextureFormat(internalFormat);
+  emscripten_glTexImage2D(target, level, static_cast<GLint>(base), width, height, 0, format, type, pixels);
+}
+
+void glClearColor(GLclampf red, GLclampf green, GLclampf blue, GLclampf alpha) {
+  if (current != nullptr) emscripten_glClearColor(clampUnit(red), clampUnit(green), clampUnit(blue), clampUnit(alpha));
+}
+
+void glClear(GLbitfield mask) {
+  if (current == nullptr || current->inBegin) return;
+  flush(*current);
+  emscripten_glClear(mask & (GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT));
+}
+
+void glViewport(GLint x, GLint y, GLsizei width, GLsizei height) {
+  if (current == nullptr || current->inBegin) return;
+  flush(*current);
+  emscripten_glViewport(x, y, width, height);
+}
+
+}  // extern "C"

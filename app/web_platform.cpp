@@ -1,0 +1,97 @@
+// The platform services of the portable code in the browser: the pointer in canvas pixels, message
+// boxes as dialogs in the page (the program waits for the answer), and the browser's clocks.
+#include <emscripten/emscripten.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "app/web_shell.h"
+#include "system/platform.h"
+
+bool webMessageBoxOpen = false;
+
+namespace {
+
+DesktopPoint pointer = {0, 0};
+
+// The page's dialog: the caption, the text (its Windows-1250 bytes decoded by the browser) and the
+// buttons; resolves with the id of the button pressed. Escape answers OK on a box with only OK,
+// and nothing on a Yes/No box, as a Windows message box does.
+EM_ASYNC_JS(int, showDialog, (const char* text, int textLength, const char* caption, int captionLength,
+                              int yesNo, int icon), {
+  const decoder = new TextDecoder('windows-1250');
+  const decode = (pointer, length) => decoder.decode(HEAPU8.slice(pointer, pointer + length));
+  const box = document.getElementById('splinora-box');
+  if (!box || !box.showModal) {
+    const message = decode(caption, captionLength) + '\n\n' + decode(text, textLength);
+    if (yesNo) return window.confirm(message) ? 6 : 7;
+    window.alert(message);
+    return 1;
+  }
+  box.querySelector('.caption').textContent = decode(caption, captionLength);
+  box.querySelector('.text').textContent = decode(text, textLength);
+  box.dataset.icon = ['none', 'stop', 'question', 'exclamation', 'information'][icon] || 'none';
+  const buttons = box.querySelector('.buttons');
+  buttons.replaceChildren();
+  return await new Promise(resolve => {
+    const answer = id => {
+      box.oncancel = null;
+      box.close();
+      resolve(id);
+    };
+    const choices = yesNo ? [{label: 'Yes', id: 6}, {label: 'No', id: 7}] : [{label: 'OK', id: 1}];
+    choices.forEach(choice => {
+      const button = document.createElement('button');
+      button.type = 'button';
+      button.textContent = choice.label;
+      button.addEventListener('click', () => answer(choice.id));
+      buttons.appendChild(button);
+    });
+    box.oncancel = event => {
+      event.preventDefault();
+      if (!yesNo) answer(1);
+    };
+    box.showModal();
+    buttons.firstChild.focus();
+  });
+});
+
+// The icon's place in the dialog's list above, from the MB_ICON* bits.
+int iconIndex(unsigned flags) {
+  switch (flags & 0xF0u) {
+    case mb::IconStop: return 1;
+    case mb::IconQuestion: return 2;
+    case mb::IconExclamation: return 3;
+    case mb::IconInformation: return 4;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+void webSetPointer(int32_t x, int32_t y) { pointer = {x, y}; }
+
+DesktopPoint platformPointerPosition() { return pointer; }
+
+// Every box is modal to the page, with or without an owner window.
+int platformMessageBox(MessageBoxOwner, const char* text, const char* caption, unsigned flags) {
+  const bool yesNo = (flags & 0xFu) == mb::YesNo;
+  webMessageBoxOpen = true;
+  const int answer = showDialog(text, static_cast<int>(std::strlen(text)), caption, static_cast<int>(std::strlen(caption)),
+                                yesNo ? 1 : 0, iconIndex(flags));
+  webMessageBoxOpen = false;
+  return answer;
+}
+
+// Microseconds of the page's high-resolution clock (performance.now()).
+bool platformCounterFrequency(int64_t& ticksPerSecond) {
+  ticksPerSecond = 1000000;
+  return true;
+}
+
+int64_t platformCounter() { return static_cast<int64_t>(std::llround(emscripten_get_now() * 1000.0)); }
+
+// Milliseconds since the page started, wrapping at 2^32 as the system clock does.
+uint32_t platformMilliseconds() {
+  return static_cast<uint32_t>(static_cast<uint64_t>(emscripten_get_now()));
+}
