@@ -101,29 +101,52 @@ class Scenario : public ::testing::Test {
   static double screenY(const WindowInfo& w, double sceneY) { return w.y + (600 - sceneY) * w.height / 600.0 - 0.5; }
 
   // Whether a pixel of the wanted colour lies within one pixel of where a scene point is drawn.
+  // The forms that take a Snapshot judge a picture already taken (one that is also kept), the others
+  // the screen as it is now.
   bool colourNear(const WindowInfo& w, double sceneX, double sceneY, bool (*wanted)(Rgb)) const {
     const int x = static_cast<int>(std::lround(screenX(w, sceneX)));
     const int y = static_cast<int>(std::lround(screenY(w, sceneY)));
-    const Snapshot shot = session->capture(x - 1, y - 1, 3, 3);
+    return colourNear(session->capture(x - 1, y - 1, 3, 3), w, sceneX, sceneY, wanted);
+  }
+  static bool colourNear(const Snapshot& shot, const WindowInfo& w, double sceneX, double sceneY,
+                         bool (*wanted)(Rgb)) {
+    const int x = static_cast<int>(std::lround(screenX(w, sceneX)));
+    const int y = static_cast<int>(std::lround(screenY(w, sceneY)));
     for (int dy = -1; dy <= 1; ++dy)
       for (int dx = -1; dx <= 1; ++dx)
         if (wanted(shot.at(x + dx, y + dy))) return true;
     return false;
   }
 
+  // The desktop pixels whose centres lie inside a scene rectangle, corners inclusive.
+  struct PixelBox {
+    int x0, y0, x1, y1;
+  };
+  static PixelBox pixelBox(const WindowInfo& w, double left, double bottom, double right, double top) {
+    return {static_cast<int>(std::ceil(screenX(w, left))), static_cast<int>(std::ceil(screenY(w, top))),
+            static_cast<int>(std::floor(screenX(w, right))), static_cast<int>(std::floor(screenY(w, bottom)))};
+  }
+
   // Pixels that are not black inside a scene rectangle.
   int litPixels(const WindowInfo& w, double left, double bottom, double right, double top) const {
-    const int x0 = static_cast<int>(std::ceil(screenX(w, left))), x1 = static_cast<int>(std::floor(screenX(w, right)));
-    const int y0 = static_cast<int>(std::ceil(screenY(w, top))), y1 = static_cast<int>(std::floor(screenY(w, bottom)));
-    const Snapshot shot = session->capture(x0, y0, x1 - x0 + 1, y1 - y0 + 1);
+    const PixelBox b = pixelBox(w, left, bottom, right, top);
+    return litPixels(session->capture(b.x0, b.y0, b.x1 - b.x0 + 1, b.y1 - b.y0 + 1), w, left, bottom, right, top);
+  }
+  static int litPixels(const Snapshot& shot, const WindowInfo& w, double left, double bottom, double right,
+                       double top) {
+    const PixelBox b = pixelBox(w, left, bottom, right, top);
     int lit = 0;
-    for (const Rgb& p : shot.pixels) lit += isBlack(p) ? 0 : 1;
+    for (int y = b.y0; y <= b.y1; ++y)
+      for (int x = b.x0; x <= b.x1; ++x) lit += isBlack(shot.at(x, y)) ? 0 : 1;
     return lit;
   }
 
   // The first help line, "Program: ...", in text row 3 from column 10; the help screen comes and
   // goes as a whole, and scenarios keep the pointer and their curves out of that row.
   bool helpShown(const WindowInfo& w) const { return litPixels(w, 110, 536, 530, 552) > 30; }
+  static bool helpShown(const Snapshot& shot, const WindowInfo& w) {
+    return litPixels(shot, w, 110, 536, 530, 552) > 30;
+  }
   bool helpGone(const WindowInfo& w) const { return litPixels(w, 110, 536, 530, 552) == 0; }
 
   // Waits until a frame has seen every key and button event sent so far. Events reach the program
