@@ -4,6 +4,12 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
+keep=keep  # --fresh: write every picture anew, even one whose only change is the frame rate
+case "${1:-}" in
+  --fresh) keep=fresh ;;
+  "") ;;
+  *) echo "usage: tools/make-walkthrough.sh [--fresh]" >&2; exit 2 ;;
+esac
 bash tools/install-deps.sh --if-missing
 jobs=${JOBS:-6}
 
@@ -25,7 +31,7 @@ SPLINORA_E2E_PROGRAM=linux SPLINORA_WALKTHROUGH_DIR="$work/ppm" \
 # is then a few KB), true colour otherwise, with no chunk that would change from run to run. The frame
 # rate at the top left differs from run to run, so a committed picture that differs from the new one
 # only there is kept as it is: a run changes only the pictures whose content changed.
-python3 - "$work/ppm" "$work/png" docs/walkthrough <<'EOF'
+python3 - "$work/ppm" "$work/png" docs/walkthrough "$keep" <<'EOF'
 import os, shutil, struct, sys, zlib
 
 def read_ppm(path):
@@ -108,14 +114,14 @@ def same_but_frame_rate(old, new):
             return False
     return True
 
-source, target, committed = sys.argv[1], sys.argv[2], sys.argv[3]
+source, target, committed, keep = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4] == "keep"
 names = sorted(n for n in os.listdir(source) if n.endswith(".ppm"))
 if not names:
     sys.exit("the scenario saved no pictures")
 for name in names:
     png = name[:-4] + ".png"
     picture = read_ppm(os.path.join(source, name))
-    if same_but_frame_rate(read_png(os.path.join(committed, png)), picture):
+    if keep and same_but_frame_rate(read_png(os.path.join(committed, png)), picture):
         shutil.copyfile(os.path.join(committed, png), os.path.join(target, png))
         print(png + ": unchanged but for the frame rate, kept")
     else:
