@@ -31,6 +31,7 @@ EM_ASYNC_JS(int, showDialog, (const char* text, int textLength, const char* capt
   box.querySelector('.caption').textContent = decode(caption, captionLength);
   box.querySelector('.text').textContent = decode(text, textLength);
   box.dataset.icon = ['none', 'stop', 'question', 'exclamation', 'information'][icon] || 'none';
+  box.dataset.shown = String(Number(box.dataset.shown || 0) + 1);  // tells one box from the next
   const buttons = box.querySelector('.buttons');
   buttons.replaceChildren();
   return await new Promise(resolve => {

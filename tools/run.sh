@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds Splinora and starts it: on Linux the native program (SDL2), with --exe the Windows program
-# under Wine; on Windows (MSYS2) the exe. Says how the program ended.
+# under Wine, with --web the page, served on 127.0.0.1; on Windows (MSYS2) the exe. Says how the
+# program ended.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh --if-missing
@@ -9,12 +10,22 @@ jobs=$(nproc 2>/dev/null || echo 2)
 mode=native
 case "${1:-}" in
   --exe) mode=exe ;;
+  --web) mode=web ;;
   "") ;;
-  *) echo "usage: tools/run.sh [--exe]" >&2; exit 2 ;;
+  *) echo "usage: tools/run.sh [--exe | --web]" >&2; exit 2 ;;
 esac
 case "$(uname -s)" in
-  MINGW* | MSYS* | CYGWIN*) mode=windows ;;
+  MINGW* | MSYS* | CYGWIN*) [ "$mode" = web ] || mode=windows ;;
 esac
+
+# The page: built, then served from build/web on this machine only, until Ctrl+C.
+if [ "$mode" = web ]; then
+  cmake --preset web >/dev/null
+  cmake --build build/web -j "$jobs"
+  port=${PORT:-8080}
+  echo "Splinora's page: http://127.0.0.1:$port/  (Ctrl+C stops the server)"
+  exec python3 -m http.server "$port" --bind 127.0.0.1 --directory build/web
+fi
 
 if [ "$mode" = native ]; then
   cmake --preset linux >/dev/null

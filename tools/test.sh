@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds the Windows and the Linux program and the native tests, then runs every test: the unit tests once more
+# Builds the Windows and the Linux program, the web page and the native tests, then runs every test: the unit tests once more
 # under AddressSanitizer and UndefinedBehaviorSanitizer, then the whole suite (unit, end to end under
-# Wine, fuzz smoke run, benchmark smoke run). Extra arguments go to the last ctest, e.g. -L unit.
+# Wine, the page in headless Chromium, fuzz smoke run, benchmark smoke run). Extra arguments go to the last ctest, e.g. -L unit.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -11,6 +11,8 @@ cmake --preset windows >/dev/null
 cmake --build build/windows -j "$jobs"
 cmake --preset linux >/dev/null
 cmake --build build/linux -j "$jobs"
+cmake --preset web >/dev/null
+cmake --build build/web -j "$jobs"
 cmake --preset native-sanitize >/dev/null
 cmake --build build/native-sanitize -j "$jobs"
 cmake --preset native >/dev/null

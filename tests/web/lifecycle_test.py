@@ -1,0 +1,78 @@
+"""The page's life: the start-up question answered either way, a refused full screen, a missing font,
+and Escape ending the program with its exit code and an offer to start again."""
+from selenium.webdriver.common.keys import Keys
+
+import scenario
+
+MODE_CAPTION = "Chyba pri inicializacii grafickeho rezimu"
+FALLBACK_QUESTION = "Chyba pri inicializacii grafickeho rezimu. Chcete pokracovat v okne?"
+
+
+class Question(scenario.Scenario):
+    def test_no_gives_the_canvas_in_the_page(self):
+        self.start_windowed()
+        self.assertIsNone(self.page.fullscreen())
+        self.assertEqual(self.page.canvas_box()[2:], [800, 600])
+        self.assertEqual(self.page.script("return document.activeElement.id"), "splinora-canvas")
+
+    def test_yes_puts_the_stage_in_full_screen(self):
+        self.expect_dialog("Start FullScreen?", "Would You Like To Run In Fullscreen Mode?", ["Yes", "No"])
+        self.page.answer("Yes")
+        self.page.wait(self.page.fullscreen, 10, "full screen")
+        self.assertEqual(self.page.fullscreen(), "splinora-stage")
+        self.assertIsNone(self.page.dialog(), "full screen was granted, yet a box is open")
+        # The 800 x 600 scene keeps its shape on the larger screen, and still draws its status line.
+        self.page.wait_shot(lambda shot: shot.lit_count(0, 1, 60, 14) > 20, what="the status line")
+
+
+class RefusedFullScreen(scenario.Scenario):
+    # The server forbids full screen, as a page in a frame without the permission has it.
+    headers = {"Permissions-Policy": "fullscreen=()"}
+
+    def refuse(self, answer):
+        self.expect_dialog("Start FullScreen?", "Would You Like To Run In Fullscreen Mode?", ["Yes", "No"])
+        self.page.answer("Yes")
+        self.expect_dialog(MODE_CAPTION, "The graphics mode is not supported.", ["OK"])
+        self.page.answer("OK")
+        self.expect_dialog("Chyba", FALLBACK_QUESTION, ["Yes", "No"])
+        self.page.answer(answer)
+
+    def test_yes_goes_on_in_the_page(self):
+        self.refuse("Yes")
+        self.page.wait_canvas()
+        self.assertIsNone(self.page.fullscreen())
+        self.page.wait_shot(lambda shot: shot.lit_count(0, 1, 60, 14) > 20, what="the status line")
+
+    def test_no_closes_the_program(self):
+        self.refuse("No")
+        self.expect_dialog("ERROR", "Program se uzavrie.", ["OK"])
+        self.page.answer("OK")
+        self.expect_end(0)
+
+
+class MissingFont(scenario.Scenario):
+    without = ("data/font.bmp",)
+
+    def test_each_message_in_order_then_the_end(self):
+        self.expect_dialog("Start FullScreen?", "Would You Like To Run In Fullscreen Mode?", ["Yes", "No"])
+        self.page.answer("No")
+        # The font's message (its Windows-1250 letters shown as such), then the set-up's.
+        for caption, text in (("data/font.bmp", "Chyba na\u010d\u00edtania obr\u00e1zka."),
+                              ("ERROR", "Chyba pri inicializ\u00e1cii.")):
+            self.expect_dialog(caption, text, ["OK"])
+            self.page.answer("OK")
+        self.expect_end(0)
+
+
+class Ending(scenario.Scenario):
+    def test_escape_ends_with_its_key_code_and_offers_to_start_again(self):
+        self.start_windowed()
+        self.page.tap(Keys.ESCAPE)
+        # The last message before the end is Escape's own, whose code is 27.
+        self.expect_end(27)
+        self.page.driver.find_element("xpath", "//button[text()='Start again']").click()
+        self.expect_dialog("Start FullScreen?", "Would You Like To Run In Fullscreen Mode?", ["Yes", "No"])
+
+
+if __name__ == "__main__":
+    scenario.main()

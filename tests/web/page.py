@@ -1,0 +1,291 @@
+"""The page under test: a loopback web server for the built page and headless Chromium driving it.
+
+Input goes in as real DOM events through WebDriver; the page is judged from screenshots, decoded
+here, in canvas pixels (the canvas's top-left pixel is (0, 0), scene y = 599 - pixel y).
+"""
+import functools
+import http.server
+import os
+import shutil
+import struct
+import tempfile
+import threading
+import time
+import zlib
+
+from selenium import webdriver
+from selenium.common.exceptions import WebDriverException
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.actions.action_builder import ActionBuilder
+from selenium.webdriver.common.actions.mouse_button import MouseButton
+from selenium.webdriver.common.by import By
+
+PAGE_DIR = os.environ.get("SPLINORA_WEB_DIR", "")
+CHROMIUM = os.environ.get("SPLINORA_CHROMIUM", "/usr/bin/chromium")
+CHROMEDRIVER = os.environ.get("SPLINORA_CHROMEDRIVER", "/usr/bin/chromedriver")
+SKIP = 77  # ctest's SKIP_RETURN_CODE for these scenarios
+
+
+def page_built():
+    return all(os.path.isfile(os.path.join(PAGE_DIR, name)) for name in ("index.html", "splinora.js", "splinora.wasm"))
+
+
+class _Handler(http.server.SimpleHTTPRequestHandler):
+    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, ".wasm": "application/wasm",
+                      ".js": "text/javascript", ".html": "text/html; charset=utf-8"}
+    extra_headers = {}
+
+    def end_headers(self):
+        for name, value in self.extra_headers.items():
+            self.send_header(name, value)
+        self.send_header("Cache-Control", "no-store")
+        super().end_headers()
+
+    def log_message(self, *args):
+        pass
+
+
+class Server:
+    """Serves a folder on 127.0.0.1 at a free port, with extra response headers if asked."""
+
+    def __init__(self, folder, headers=None):
+        handler = type("Handler", (_Handler,), {"extra_headers": dict(headers or {})})
+        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0),
+                                                     functools.partial(handler, directory=folder))
+        self.url = "http://127.0.0.1:%d/" % self.httpd.server_address[1]
+        self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
+        self.thread.start()
+
+    def close(self):
+        self.httpd.shutdown()
+        self.httpd.server_close()
+        self.thread.join(5)
+
+
+def copy_page(without=()):
+    """A copy of the built page in a new folder, less the files named (paths relative to it)."""
+    folder = tempfile.mkdtemp(prefix="splinora-page-")
+    shutil.copytree(PAGE_DIR, os.path.join(folder, "page"),
+                    ignore=shutil.ignore_patterns("CMakeFiles", "*.cmake", "Makefile", "CMakeCache.txt", "*.a", "app"))
+    for name in without:
+        os.remove(os.path.join(folder, "page", name))
+    return folder, os.path.join(folder, "page")
+
+
+def chromium_options(profile):
+    options = webdriver.ChromeOptions()
+    options.binary_location = CHROMIUM
+    for argument in ("--headless=new", "--use-angle=swiftshader", "--use-gl=angle", "--enable-unsafe-swiftshader",
+                     "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                     "--no-first-run", "--disable-quic", "--disable-extensions", "--disable-default-apps",
+                     "--force-device-scale-factor=1", "--window-size=1100,860", "--user-data-dir=" + profile):
+        options.add_argument(argument)
+    if os.geteuid() == 0:
+        options.add_argument("--no-sandbox")  # Chromium refuses to start as root with its sandbox
+    return options
+
+
+def decode_png(data):
+    """Rows of (r, g, b) bytes from an 8-bit, non-interlaced RGB or RGBA PNG (what Chromium writes)."""
+    assert data[:8] == b"\x89PNG\r\n\x1a\n"
+    position, idat, width, height, channels = 8, b"", 0, 0, 0
+    while position < len(data):
+        length, kind = struct.unpack(">I4s", data[position:position + 8])
+        body = data[position + 8:position + 8 + length]
+        position += 12 + length
+        if kind == b"IHDR":
+            width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", body)
+            assert depth == 8 and colour in (2, 6) and interlace == 0, "unexpected PNG format"
+            channels = 3 if colour == 2 else 4
+        elif kind == b"IDAT":
+            idat += body
+    raw = zlib.decompress(idat)
+    stride = width * channels
+    rows, previous = [], bytearray(stride)
+    for y in range(height):
+        start = y * (stride + 1)
+        kind, line = raw[start], bytearray(raw[start + 1:start + 1 + stride])
+        for i in range(stride):
+            left = line[i - channels] if i >= channels else 0
+            up = previous[i]
+            corner = previous[i - channels] if i >= channels else 0
+            if kind == 1:
+                line[i] = (line[i] + left) & 255
+            elif kind == 2:
+                line[i] = (line[i] + up) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (left + up) // 2) & 255
+            elif kind == 4:
+                p = left + up - corner
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+                predictor = left if pa <= pb and pa <= pc else (up if pb <= pc else corner)
+                line[i] = (line[i] + predictor) & 255
+        rows.append(line)
+        previous = line
+    return Picture(width, height, channels, rows)
+
+
+class Picture:
+    def __init__(self, width, height, channels, rows):
+        self.width, self.height, self.channels, self.rows = width, height, channels, rows
+
+    def at(self, x, y):
+        if not (0 <= x < self.width and 0 <= y < self.height):
+            return (0, 0, 0)
+        i = x * self.channels
+        row = self.rows[y]
+        return (row[i], row[i + 1], row[i + 2])
+
+
+def is_white(c):
+    return min(c) > 200
+
+
+def is_blue(c):
+    return c[2] > 150 and c[0] < 90 and c[1] < 90
+
+
+def is_red(c):
+    return c[0] > 150 and c[1] < 90 and c[2] < 90
+
+
+def is_lit(c):
+    return max(c) > 60
+
+
+class Page:
+    """One Chromium with the page open; every method waits by polling with a deadline."""
+
+    def __init__(self, url):
+        self.profile = tempfile.mkdtemp(prefix="splinora-chromium-")
+        self.driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=chromium_options(self.profile))
+        self.driver.set_script_timeout(30)
+        self.driver.get(url)
+
+    def close(self):
+        try:
+            self.driver.quit()
+        finally:
+            shutil.rmtree(self.profile, ignore_errors=True)
+
+    def script(self, code, *args):
+        return self.driver.execute_script(code, *args)
+
+    def wait(self, predicate, timeout=20.0, what="condition"):
+        deadline = time.monotonic() + timeout
+        while True:
+            value = predicate()
+            if value:
+                return value
+            if time.monotonic() > deadline:
+                raise AssertionError("timed out waiting for " + what)
+            time.sleep(0.05)
+
+    # Message boxes: the page's dialog.
+    def dialog(self):
+        """(caption, text, [button labels]) of the open dialog, or None."""
+        return self.script("""
+            const box = document.getElementById('splinora-box');
+            if (!box || !box.open) return null;
+            return [box.querySelector('.caption').textContent, box.querySelector('.text').textContent,
+                    Array.from(box.querySelectorAll('.buttons button')).map(b => b.textContent)];""")
+
+    def wait_dialog(self, timeout=20.0):
+        return self.wait(self.dialog, timeout, "a message box")
+
+    def answer(self, label):
+        """Clicks a button of the open dialog, as a person would, and waits for it to close."""
+        buttons = [b for b in self.driver.find_elements(By.CSS_SELECTOR, "#splinora-box[open] .buttons button")
+                   if b.text == label]
+        assert buttons, "no button " + label
+        shown = "const b = document.getElementById('splinora-box'); return b.open ? b.dataset.shown : null;"
+        before = self.script(shown)
+        ActionChains(self.driver).move_to_element(buttons[0]).click().perform()
+        self.wait(lambda: self.script(shown) != before, 10, "the box to close")
+
+    # The canvas.
+    def canvas_box(self):
+        """The canvas's (left, top, width, height) in the viewport, or None while there is none."""
+        return self.script("""
+            const c = document.getElementById('splinora-canvas');
+            if (!c || c.hidden) return null;
+            const r = c.getBoundingClientRect();
+            return [r.left, r.top, r.width, r.height];""")
+
+    def wait_canvas(self):
+        return self.wait(self.canvas_box, 20, "the canvas")
+
+    def fullscreen(self):
+        return self.script("return document.fullscreenElement ? document.fullscreenElement.id : null")
+
+    def exit_code(self):
+        code = self.script("return document.body.dataset.exitCode || null")
+        return None if code is None else int(code)
+
+    def status_text(self):
+        return self.script("""const s = document.getElementById('splinora-status');
+                              return s.hidden ? '' : s.textContent;""")
+
+    def shot(self):
+        """The canvas as shown, cut from a screenshot of the page, in canvas pixels."""
+        left, top, width, height = self.wait_canvas()
+        picture = decode_png(self.driver.get_screenshot_as_png())
+        return Cropped(picture, round(left), round(top), width / 800.0, height / 600.0)
+
+    def wait_shot(self, predicate, timeout=20.0, what="the picture"):
+        found = []
+
+        def check():
+            shot = self.shot()
+            if predicate(shot):
+                found.append(shot)
+                return True
+            return False
+        self.wait(check, timeout, what)
+        return found[0]
+
+    # Input: real pointer and key events.
+    def _at(self, x, y):
+        left, top, _, _ = self.wait_canvas()
+        return int(round(left)) + x, int(round(top)) + y
+
+    def move(self, x, y):
+        actions = ActionBuilder(self.driver)
+        actions.pointer_action.move_to_location(*self._at(x, y))
+        actions.perform()
+
+    def click(self, x, y, button=MouseButton.LEFT):
+        actions = ActionBuilder(self.driver)
+        actions.pointer_action.move_to_location(*self._at(x, y))
+        actions.pointer_action.pointer_down(button)
+        actions.pointer_action.pause(0.05)
+        actions.pointer_action.pointer_up(button)
+        actions.perform()
+
+    def key_down(self, key):
+        ActionChains(self.driver).key_down(key).perform()
+
+    def key_up(self, key):
+        ActionChains(self.driver).key_up(key).perform()
+
+    def tap(self, key):
+        ActionChains(self.driver).key_down(key).pause(0.05).key_up(key).perform()
+
+
+class Cropped:
+    """A screenshot seen through the canvas: (x, y) in canvas pixels."""
+
+    def __init__(self, picture, left, top, scale_x, scale_y):
+        self.picture, self.left, self.top, self.sx, self.sy = picture, left, top, scale_x, scale_y
+
+    def at(self, x, y):
+        return self.picture.at(self.left + int(x * self.sx), self.top + int(y * self.sy))
+
+    def near(self, x, y, test, reach=1):
+        """Whether a pixel within `reach` of canvas pixel (x, y) passes the test."""
+        return any(test(self.at(int(round(x)) + dx, int(round(y)) + dy))
+                   for dx in range(-reach, reach + 1) for dy in range(-reach, reach + 1))
+
+    def lit_count(self, x0, y0, x1, y1, test=is_lit):
+        return sum(1 for y in range(y0, y1 + 1) for x in range(x0, x1 + 1) if test(self.at(x, y)))
