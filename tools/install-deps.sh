@@ -12,6 +12,7 @@ packages=(
   libfreetype-dev fonts-dejavu-core                                   # the font generator
   libosmesa6-dev python3-matplotlib                                   # real-OpenGL benchmark, its plots
   emscripten chromium chromium-driver python3-selenium                # the web page and its tests
+  python3                                                             # the walkthrough's PNG pictures
 )
 
 command -v apt-get >/dev/null 2>&1 || exit 0  # not Debian (e.g. MSYS2 on Windows): see the README
