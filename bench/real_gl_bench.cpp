@@ -412,11 +412,13 @@ int main(int argc, char** argv) {
   benchmark::AddCustomContext("cpus_allowed", std::to_string(cpusAllowed()));
 
   for (Scene& scene : scenes) {
-    // Wall time: with Mesa's threads the rasterising is not on this thread's clock.
+    // Frames per second from wall time, as a user sees them; the CPU time is the whole process's,
+    // Mesa's threads included, which other work on a shared machine does not inflate.
     for (const GlTable* gl : {static_cast<const GlTable*>(&mesaTable), &nullTable})
       benchmark::RegisterBenchmark((std::string(gl == &mesaTable ? "mesa/" : "nullGl/") + scene.name).c_str(),
                                    frameBenchmark, &scene, gl)
           ->Unit(benchmark::kMillisecond)
+          ->MeasureProcessCPUTime()
           ->UseRealTime();
   }
   benchmark::RunSpecifiedBenchmarks();

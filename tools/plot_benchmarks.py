@@ -40,7 +40,8 @@ class InputError(Exception):
 
 def load_runs(path):
     """Returns {benchmark name: entry} with one entry per benchmark: the median of repetitions if
-    the file has aggregates, else the single run. Names lose their /real_time suffix."""
+    the file has aggregates, else the single run. Names lose their /process_time and /real_time
+    suffixes."""
     try:
         with open(path, encoding="utf-8") as f:
             document = json.load(f)
@@ -56,7 +57,7 @@ def load_runs(path):
     for entry in benchmarks:
         if not isinstance(entry, dict) or entry.get("error_occurred"):
             continue
-        name = re.sub(r"/real_time$", "", str(entry.get("run_name", entry.get("name", ""))))
+        name = re.sub(r"(/process_time|/real_time)+$", "", str(entry.get("run_name", entry.get("name", ""))))
         if entry.get("run_type") == "aggregate":
             if entry.get("aggregate_name") == "median":
                 medians[name] = dict(entry)
@@ -80,12 +81,13 @@ def load_runs(path):
     return runs, document.get("context", {})
 
 
-def ms_per_frame(entry):
-    """Milliseconds per frame from the benchmark's own time, whatever unit it was reported in."""
+def ms_per_frame(entry, clock="real_time"):
+    """Milliseconds per frame of wall time (real_time) or CPU time (cpu_time: the whole process's
+    for the frame benchmarks), whatever unit the benchmark reported in."""
     scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}.get(entry.get("time_unit", "ns"))
-    if scale is None or not isinstance(entry.get("real_time"), (int, float)):
-        raise InputError(f"{entry.get('name')}: no usable real_time")
-    return entry["real_time"] * scale
+    if scale is None or not isinstance(entry.get(clock), (int, float)):
+        raise InputError(f"{entry.get('name')}: no usable {clock}")
+    return entry[clock] * scale
 
 
 def bezier_series(runs):
@@ -191,19 +193,25 @@ def print_tables(series, rows):
                 cells.append(f"{cost:.4g}" if cost is not None else "")
             print(f"| {d} | " + " | ".join(cells) + " |")
         print()
+    # The share is taken from CPU times: on a shared machine other work stretches wall time, not
+    # the work this process does.
     for k in range(len(rows[0][1]) if rows else 0):
         print(f"{rows[0][1][k][0]}:\n")
-        print("| scene | Mesa ms per frame | fps | null OpenGL ms | own share | OpenGL calls per frame |")
-        print("|---|---:|---:|---:|---:|---:|")
+        print("| scene | wall ms per frame | fps | CPU ms per frame | null OpenGL ms | own share | OpenGL calls |")
+        print("|---|---:|---:|---:|---:|---:|---:|")
         for scene, sets in rows:
             _, mesa, null = sets[k]
-            ms = ms_per_frame(mesa)
+            ms, cpu = ms_per_frame(mesa), ms_per_frame(mesa, "cpu_time")
             spread = f" ±{100 * mesa['cv']:.0f} %" if isinstance(mesa.get("cv"), (int, float)) else ""
-            null_ms = ms_per_frame(null) if null is not None else None
-            calls = null.get("gl_calls_per_frame") if null is not None else None
-            print(f"| {scene} | {ms:.3g}{spread} | {1000 / ms:.3g} | "
-                  + (f"{null_ms:.3g} | {100 * null_ms / ms:.2g} % | " if null_ms is not None else " | | ")
-                  + (f"{calls:.0f} |" if isinstance(calls, (int, float)) else " |"))
+            line = f"| {scene} | {ms:.3g}{spread} | {1000 / ms:.3g} | {cpu:.3g} |"
+            if null is not None:
+                null_cpu = ms_per_frame(null, "cpu_time")
+                line += f" {null_cpu:.3g} | {100 * null_cpu / cpu:.2g} % |"
+                calls = null.get("gl_calls_per_frame")
+                line += f" {calls:.0f} |" if isinstance(calls, (int, float)) else " |"
+            else:
+                line += " | | |"
+            print(line)
         print()
 
 
