@@ -87,17 +87,20 @@ def chromium_options(profile):
 
 
 def decode_png(data):
-    """Rows of (r, g, b) bytes from an 8-bit, non-interlaced RGB or RGBA PNG (what Chromium writes)."""
+    """The pixels of an 8-bit, non-interlaced RGB, RGBA or palette PNG (what Chromium and the desktop
+    scenarios write)."""
     assert data[:8] == b"\x89PNG\r\n\x1a\n"
-    position, idat, width, height, channels = 8, b"", 0, 0, 0
+    position, idat, width, height, channels, palette = 8, b"", 0, 0, 0, None
     while position < len(data):
         length, kind = struct.unpack(">I4s", data[position:position + 8])
         body = data[position + 8:position + 8 + length]
         position += 12 + length
         if kind == b"IHDR":
             width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", body)
-            assert depth == 8 and colour in (2, 6) and interlace == 0, "unexpected PNG format"
-            channels = 3 if colour == 2 else 4
+            assert depth == 8 and colour in (2, 3, 6) and interlace == 0, "unexpected PNG format"
+            channels = {2: 3, 3: 1, 6: 4}[colour]
+        elif kind == b"PLTE":
+            palette = body
         elif kind == b"IDAT":
             idat += body
     raw = zlib.decompress(idat)
@@ -123,6 +126,9 @@ def decode_png(data):
                 line[i] = (line[i] + predictor) & 255
         rows.append(line)
         previous = line
+    if channels == 1:  # palette indices to their colours
+        rows = [bytearray(b"".join(palette[3 * i:3 * i + 3] for i in row)) for row in rows]
+        channels = 3
     return Picture(width, height, channels, rows)
 
 
