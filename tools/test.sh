@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the Windows and the Linux program, the web page and the native tests, then runs every test: the unit tests once more
-# under AddressSanitizer and UndefinedBehaviorSanitizer, then the whole suite (unit, end to end under
+# under AddressSanitizer and UndefinedBehaviorSanitizer with the soak and the allocation sweep, then the whole suite (unit, end to end under
 # Wine, the page in headless Chromium, fuzz smoke run, benchmark smoke run). Extra arguments go to the last ctest, e.g. -L unit.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,7 +18,7 @@ cmake --build build/native-sanitize -j "$jobs"
 cmake --preset native >/dev/null
 cmake --build build/native -j "$jobs"
 
-echo "== unit tests under sanitizers"
+echo "== unit tests, soak and allocation sweep under sanitizers"
 ctest --preset native-sanitize -j "$jobs"
 echo "== all tests"
 ctest --preset native "$@"

@@ -4,44 +4,77 @@
 
 #include <new>
 
-namespace {
-int remaining = -1;  // -1: never fail
-bool onlyOnce = false;
-int count = 0;
+#include "tests/support/seeded_random.h"
 
-bool refuse() {
-  ++count;
-  if (remaining < 0) return false;
-  if (remaining == 0 && onlyOnce) {
-    remaining = -1;
-    onlyOnce = false;
-    return true;
+namespace {
+
+enum class Mode { Never, Only, From, Random };
+
+Mode mode = Mode::Never;
+int64_t target = 0;  // Only, From: the allocation, counted from arming, that is refused first
+int64_t armedAt = 0;  // the count when the mode was set
+unsigned chance = 0;  // Random: refusals in a thousand
+uint64_t randomState = 0;
+int64_t count = 0;
+int64_t refused = 0;
+
+void arm(Mode newMode, int64_t n) {
+  mode = newMode;
+  target = n;
+  armedAt = count;
+}
+
+bool decide() {
+  const int64_t index = count - armedAt;  // 1 for the first allocation after arming
+  switch (mode) {
+    case Mode::Never:
+      return false;
+    case Mode::Only:
+      if (index != target) return false;
+      mode = Mode::Never;
+      return true;
+    case Mode::From:
+      return index >= target;
+    case Mode::Random:
+      return nextSeededRandom(randomState) % 1000 < chance;
   }
-  if (remaining == 0) return true;
-  --remaining;
   return false;
 }
+
 }  // namespace
 
 namespace failingAllocation {
-void failAfter(int skip) {
-  remaining = skip;
-  onlyOnce = false;
+
+void failAfter(int skip) { arm(Mode::From, static_cast<int64_t>(skip) + 1); }
+void failNextOnly() { arm(Mode::Only, 1); }
+void allowAll() { arm(Mode::Never, 0); }
+int nothrowAllocations() { return static_cast<int>(count); }
+void resetCount() {
+  armedAt -= count;  // an armed mode keeps counting from where it was armed
+  count = 0;
+  refused = 0;
 }
-void failNextOnly() {
-  remaining = 0;
-  onlyOnce = true;
+
+void refuseOnly(int64_t n) { arm(Mode::Only, n); }
+void refuseFrom(int64_t n) { arm(Mode::From, n); }
+void refuseAtRandom(uint64_t seed, unsigned perThousand) {
+  arm(Mode::Random, 0);
+  randomState = seed;
+  chance = perThousand;
 }
-void allowAll() {
-  remaining = -1;
-  onlyOnce = false;
+int64_t refusals() { return refused; }
+
+bool refuseAllocation() {
+  ++count;
+  const bool refuse = decide();
+  if (refuse) ++refused;
+  return refuse;
 }
-int nothrowAllocations() { return count; }
-void resetCount() { count = 0; }
+
 }  // namespace failingAllocation
 
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  if (refuse()) return nullptr;
+  if (failingAllocation::refuseAllocation()) return nullptr;
   try {
     return ::operator new(size);
   } catch (...) {
@@ -50,7 +83,7 @@ void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
 }
 
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-  if (refuse()) return nullptr;
+  if (failingAllocation::refuseAllocation()) return nullptr;
   try {
     return ::operator new[](size);
   } catch (...) {

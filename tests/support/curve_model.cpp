@@ -1,0 +1,289 @@
+// The model of the curve set, the editing step and the key table, and its comparison with the
+// program's globals.
+#include "tests/support/curve_model.h"
+
+#include <cstring>
+#include <sstream>
+
+#include "editor/curve.h"
+
+#include "tests/support/sanitizer_heap.h"
+
+namespace {
+
+constexpr size_t setCapacity = 200;
+
+// The pointer's scene point, formed independently of the program: (x, 599 - y, 0) in doubles,
+// which hold every such value exactly, then rounded once to floats.
+ScenePoint scenePoint(DesktopPoint p) {
+  return {static_cast<float>(static_cast<double>(p.x)), static_cast<float>(599.0 - static_cast<double>(p.y)),
+          0.0f};
+}
+
+// One editing step on an unfinished curve, as the state table of the editing step gives it.
+ModelCurve edited(ModelCurve c, bool click, const ScenePoint& p) {
+  if (c.finished) return c;
+  if (c.type == Bezier) {
+    if (click) {
+      if (c.points.empty()) {
+        c.points = {p, p};
+      } else {
+        c.points.back() = p;  // the old rubber-band entry becomes the placed point
+        c.points.push_back(p);
+      }
+    }
+    if (!c.points.empty()) c.points.back() = p;
+    return c;
+  }
+  if (click) {
+    if (c.points.size() == c.tangents.size()) {
+      c.points.push_back(p);
+    } else {
+      const ScenePoint& last = c.points.back();
+      c.tangents.push_back({p.x - last.x, p.y - last.y, -last.z});
+    }
+  }
+  return c;
+}
+
+bool same(const ScenePoint& a, const ScenePoint& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+
+std::string text(const ScenePoint& p) {
+  std::ostringstream s;
+  s.precision(10);
+  s << "(" << p.x << ", " << p.y << ", " << p.z << ")";
+  return s.str();
+}
+
+#ifdef SPLINORA_SANITIZER_HEAP
+// Entries in the heap block at p, or -1 when p does not start one.
+int64_t blockEntries(const void* p) {
+  if (p == nullptr || !__sanitizer_get_ownership(p)) return -1;
+  return static_cast<int64_t>(__sanitizer_get_allocated_size(p) / sizeof(ScenePoint));
+}
+#endif
+
+// Compares one stored array with the model: its presence, its size and every entry.
+std::string compareArray(const char* name, const ScenePoint* array, int64_t entries,
+                         const std::vector<ScenePoint>& model, bool pointsMustHaveZeroZ) {
+  // Streams are made only to describe a difference: this runs for every curve in every frame.
+  if (entries == 0) {
+    if (array != nullptr) return std::string(name) + " exists while its count is 0";
+    return "";
+  }
+  if (array == nullptr) return std::string(name) + " is missing";
+#ifdef SPLINORA_SANITIZER_HEAP
+  const int64_t block = blockEntries(array);
+  if (block != entries) {
+    std::ostringstream s;
+    s << name << " holds " << block << " entries, not " << entries;
+    return s.str();
+  }
+#endif
+  for (int64_t k = 0; k < entries; ++k) {
+    if (!same(array[k], model[static_cast<size_t>(k)])) {
+      std::ostringstream s;
+      s << name << "[" << k << "] is " << text(array[k]) << ", not " << text(model[static_cast<size_t>(k)]);
+      return s.str();
+    }
+    if (pointsMustHaveZeroZ && array[k].z != 0.0f) {
+      std::ostringstream s;
+      s << name << "[" << k << "] has z " << array[k].z;
+      return s.str();
+    }
+  }
+  return "";
+}
+
+// The stored data of one curve against the model, all but the finished flag.
+std::string compareGeometry(const Curve& c, const ModelCurve& m) {
+  if (c.type != m.type) {
+    std::ostringstream s;
+    s << "type " << c.type << ", not " << m.type;
+    return s.str();
+  }
+  if (m.type == Bezier) {
+    const size_t placed = m.points.empty() ? 0 : m.points.size() - 1;
+    if (c.pointCount != static_cast<int32_t>(placed) || c.tangentCount != 0) {
+      std::ostringstream s;
+      s << "pointCount " << c.pointCount << " tangentCount " << c.tangentCount << ", not " << placed << " and 0";
+      return s.str();
+    }
+    // With points placed, the array also holds the rubber-band point.
+    return compareArray("points", c.points, placed == 0 ? 0 : static_cast<int64_t>(placed) + 1,
+                        m.points, true);
+  }
+  if (c.pointCount != static_cast<int32_t>(m.points.size()) ||
+      c.tangentCount != static_cast<int32_t>(m.tangents.size())) {
+    std::ostringstream s;
+    s << "pointCount " << c.pointCount << " tangentCount " << c.tangentCount << ", not " << m.points.size()
+      << " and " << m.tangents.size();
+    return s.str();
+  }
+  const std::string points = compareArray("points", c.points, c.pointCount, m.points, true);
+  if (!points.empty()) return points;
+  return compareArray("tangents", c.tangents, c.tangentCount, m.tangents, false);
+}
+
+}  // namespace
+
+void CurveModel::reset() {
+  clearSlots();
+  newType_ = Bezier;
+  std::memset(keys_, 0, sizeof keys_);
+  std::memset(pressUnseen_, 0, sizeof pressUnseen_);
+  std::memset(releaseHeldBack_, 0, sizeof releaseHeldBack_);
+  pointer_ = {0, 0};
+}
+
+void CurveModel::keyMessage(int code, bool down) {
+  if (code < 0 || code > 255) return;
+  if (down) {
+    keys_[code] = 1;
+    pressUnseen_[code] = 1;
+    releaseHeldBack_[code] = 0;
+  } else if (pressUnseen_[code]) {
+    releaseHeldBack_[code] = 1;
+  } else {
+    keys_[code] = 0;
+  }
+}
+
+std::string CurveModel::checkBeforePass() const {
+  for (int code = 0; code < 256; ++code) {
+    if (keys.down[code] != keys_[code]) {
+      std::ostringstream s;
+      s << "before the pass key " << code << " is " << int(keys.down[code]) << ", not " << int(keys_[code]);
+      return s.str();
+    }
+  }
+  return "";
+}
+
+std::string CurveModel::afterPass(int64_t refused, PassResult result) {
+  uint8_t seen[256];
+  std::memcpy(seen, keys_, sizeof seen);
+  const ScenePoint p = scenePoint(pointer_);
+  const bool click = seen[vk::LeftButton] != 0;
+  const bool switched = seen[vk::F1] != 0;
+  // Where the set outlives the pass, a refused allocation is told apart from a fault by what
+  // the program stored: a dropped click leaves the curve as if there had been none.
+  const bool setSurvives = !seen[vk::K] && !switched;
+  int64_t explained = 0;
+
+  // The curve pass.
+  for (size_t i = 0; i < slots_.size(); ++i) {
+    ModelCurve& slot = slots_[i];
+    if (!slot.present) continue;
+    ModelCurve withClick = edited(slot, click, p);
+    if (setSurvives && click && !slot.finished && static_cast<int32_t>(i) < curveCount && curves[i] != nullptr &&
+        !compareGeometry(*curves[i], withClick).empty()) {
+      ModelCurve without = edited(slot, false, p);
+      if (compareGeometry(*curves[i], without).empty()) {
+        withClick = std::move(without);
+        ++explained;
+      }
+    }
+    slot = std::move(withClick);
+  }
+  keys_[vk::LeftButton] = 0;
+
+  // The command step: space, then 1 or 2, then the right button, then K.
+  if (seen[vk::Space]) {
+    if (slots_.size() < setCapacity) {
+      const size_t index = slots_.size();
+      bool present = true;
+      if (setSurvives && static_cast<int32_t>(index) < curveCount && curves[index] == nullptr) {
+        present = false;
+        ++explained;
+      }
+      slots_.push_back({present, newType_, false, {}, {}});
+    }
+    keys_[vk::Space] = 0;
+  }
+  if (seen[vk::One]) {
+    newType_ = Bezier;
+    keys_[vk::One] = 0;
+  } else if (seen[vk::Two]) {
+    newType_ = Ferguson;
+    keys_[vk::Two] = 0;
+  }
+  if (seen[vk::RightButton] && !slots_.empty()) {
+    for (ModelCurve& slot : slots_) slot.finished = true;
+    keys_[vk::RightButton] = 0;
+  }
+  if (seen[vk::K]) {
+    clearSlots();
+    keys_[vk::K] = 0;
+  }
+
+  // The main loop: the F1 switch deletes every curve, then the held-back releases land, unless
+  // the new window could not be made and the program is over.
+  if (switched) {
+    keys_[vk::F1] = 0;
+    clearSlots();
+  }
+  if (result != PassResult::CreationFailed) {
+    for (int code = 0; code < 256; ++code) {
+      pressUnseen_[code] = 0;
+      if (releaseHeldBack_[code]) keys_[code] = 0;
+      releaseHeldBack_[code] = 0;
+    }
+  }
+
+  if (explained > refused) {
+    std::ostringstream s;
+    s << explained << " dropped clicks or empty slots, but only " << refused << " allocations refused";
+    return s.str();
+  }
+  if (result == PassResult::CreationFailed && !switched) return "the pass failed a creation it never began";
+  return compareWithProgram();
+}
+
+void CurveModel::programEnded() { clearSlots(); }
+
+std::string CurveModel::compareWithProgram() const {
+  std::ostringstream s;  // made once per pass; written only to describe a difference
+  if (curveCount != static_cast<int32_t>(slots_.size())) {
+    s << "curveCount " << curveCount << ", not " << slots_.size();
+    return s.str();
+  }
+  if (newCurveType != newType_) {
+    s << "newCurveType " << newCurveType << ", not " << newType_;
+    return s.str();
+  }
+  for (size_t i = 0; i < slots_.size(); ++i) {
+    const ModelCurve& m = slots_[i];
+    const Curve* c = curves[i];
+    if ((c != nullptr) != m.present) {
+      s << "slot " << i << (m.present ? " is empty" : " holds a curve it should not");
+      return s.str();
+    }
+    if (c == nullptr) continue;
+    if (c->finished != m.finished) {
+      s << "slot " << i << " finished " << c->finished << ", not " << m.finished;
+      return s.str();
+    }
+    const std::string geometry = compareGeometry(*c, m);
+    if (!geometry.empty()) return "slot " + std::to_string(i) + ": " + geometry;
+  }
+  for (int code = 0; code < 256; ++code) {
+    if (keys.down[code] != keys_[code]) {
+      s << "key " << code << " is " << int(keys.down[code]) << ", not " << int(keys_[code]);
+      return s.str();
+    }
+  }
+  if (pointerPos.x != pointer_.x || pointerPos.y != pointer_.y) {
+    s << "pointerPos (" << pointerPos.x << ", " << pointerPos.y << "), not (" << pointer_.x << ", " << pointer_.y
+      << ")";
+    return s.str();
+  }
+  return "";
+}
+
+size_t CurveModel::longestCurve() const {
+  size_t longest = 0;
+  for (const ModelCurve& m : slots_)
+    if (m.present && m.points.size() > longest) longest = m.points.size();
+  return longest;
+}

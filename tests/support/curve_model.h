@@ -1,0 +1,60 @@
+// A small independent model of the curve set, the editing step and the key table, advanced with
+// the same input as the program and compared with the program's real state after every pass.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/main_loop.h"
+#include "geometry/scene_point.h"
+#include "system/input_state.h"
+
+struct ModelCurve {
+  bool present;  // false: the record could not be allocated, and the slot stays empty
+  CurveType type;
+  bool finished;
+  // Bezier: the placed points and then the rubber-band point (none while nothing is placed);
+  // Ferguson: the placed points.
+  std::vector<ScenePoint> points;
+  std::vector<ScenePoint> tangents;  // Ferguson only
+};
+
+class CurveModel {
+ public:
+  // Empty set, Bezier next, every key up: the program at start.
+  void reset();
+
+  // A key or button message, with the quick-tap rule: a release before any pass has seen the
+  // press is held back until the pass is over.
+  void keyMessage(int code, bool down);
+  void pointerMoved(int32_t x, int32_t y) { pointer_ = {x, y}; }
+
+  // Before a pass: the program's key table must be what the messages made it.
+  std::string checkBeforePass() const;
+
+  // After a main-loop pass that drew a frame (the frame, its commands, the F1 switch, the
+  // held-back releases): advances the model as the pass should have acted and compares it with
+  // the program's state. `refused` is how many allocations were refused in the pass: each may
+  // have dropped one click or left one new slot empty; without refusals the match is exact.
+  // Returns the first difference, or "".
+  std::string afterPass(int64_t refused, PassResult result);
+
+  // The program ended and its window is gone: every curve was deleted.
+  void programEnded();
+
+  size_t slotCount() const { return slots_.size(); }
+  size_t longestCurve() const;  // points of the longest curve
+
+ private:
+  std::string compareWithProgram() const;
+  // Empties the set and frees its block too (assigning {} would keep it), so the heap matches.
+  void clearSlots() { std::vector<ModelCurve>().swap(slots_); }
+
+  std::vector<ModelCurve> slots_;
+  CurveType newType_ = Bezier;
+  uint8_t keys_[256] = {};
+  uint8_t pressUnseen_[256] = {};
+  uint8_t releaseHeldBack_[256] = {};
+  DesktopPoint pointer_ = {0, 0};
+};

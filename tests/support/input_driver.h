@@ -1,0 +1,76 @@
+// Drives the native program as its shell would: key and button messages written into the key
+// table through setKeyState, the pointer through the scripted platform, and one main-loop pass
+// per frame, from a recorded list of steps or a seeded random stream.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "app/main_loop.h"
+
+namespace inputDriver {
+
+enum class StepKind : uint8_t { KeyDown, KeyUp, Pointer, Frame };
+
+// One message or one frame: a key or button code, or a pointer position (a, b).
+struct Step {
+  StepKind kind;
+  int32_t a;
+  int32_t b;
+};
+
+// Adds the steps of a recording.
+void keyDown(std::vector<Step>& steps, int code);
+void keyUp(std::vector<Step>& steps, int code);
+void tap(std::vector<Step>& steps, int code);  // down and up before the next frame: acts once
+void pointer(std::vector<Step>& steps, int32_t x, int32_t y);
+void frame(std::vector<Step>& steps);
+
+// Delivers one step: a key or button message as the window procedure records it, a pointer
+// move the next frame reads, or a pass of the main loop with an empty queue (the frame, Escape
+// or present, the F1 switch, then releaseTappedKeys). Non-frame steps give Continue.
+PassResult apply(const Step& step);
+
+// The kinds of stretch the random stream is made of.
+enum class Phase {
+  Mixed,         // everything at random, the pointer anywhere
+  Crowd,         // up to 200 curves at once (and past the limit), both types, clicks among them
+  LongBezier,    // one Bezier curve of thousands of points
+  LongFerguson,  // one Ferguson curve of thousands of points and tangent vectors
+  Lifecycle,     // F1 switches (teardown and set-up) with frames between them
+  Count
+};
+
+const char* phaseName(Phase phase);
+
+// A seeded stream of frames: each call adds the messages of one frame and the frame itself. The
+// first phases come in a fixed order, so even a short run meets every kind; then they are drawn
+// at random. The same seed gives the same stream on every platform.
+class RandomInput {
+ public:
+  explicit RandomInput(uint64_t seed);
+  void nextFrame(std::vector<Step>& steps);
+  Phase phase() const { return phase_; }
+  int64_t phasesBegun() const { return phasesBegun_; }
+
+ private:
+  uint64_t next();
+  int64_t below(int64_t bound);  // 0 .. bound - 1
+  bool chance(int perThousand);
+  void beginPhase(std::vector<Step>& steps);
+  void randomPointer(std::vector<Step>& steps);
+  void mixedFrame(std::vector<Step>& steps);
+
+  uint64_t state_;
+  Phase phase_ = Phase::Mixed;
+  int64_t phasesBegun_ = 0;
+  int64_t framesLeft_ = 0;  // in the current phase
+  int64_t phaseFrame_ = 0;
+  bool leftHeld_ = false;
+  bool rightHeld_ = false;
+  bool helpHeld_ = false;
+  int32_t x_ = 400;
+  int32_t y_ = 300;
+};
+
+}  // namespace inputDriver
