@@ -34,14 +34,11 @@ def frame_rate(p, seconds):
 
 
 def tap(p, key):
-    # Slow enough that every tap has a frame of its own even while the scene is heavy.
-    from selenium.webdriver.common.action_chains import ActionChains
-    ActionChains(p.driver).key_down(key).pause(0.12).key_up(key).pause(0.12).perform()
+    p.tap(key)  # each tap waits for a frame of its own, however heavy the scene
 
 
 def click_somewhere(p, rng):
     p.click(rng.randrange(40, 760), rng.randrange(80, 560), MouseButton.LEFT)
-    time.sleep(0.12)
 
 
 def main():

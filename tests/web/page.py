@@ -256,10 +256,17 @@ class Page:
         left, top, _, _ = self.wait_canvas()
         return int(round(left)) + x, int(round(top)) + y
 
+    def settle(self):
+        """Waits two animation frames: the program's pass in the first has seen the input before it.
+        So inputs given one after another each get a frame of their own, as a person's do."""
+        self.driver.execute_async_script(
+            "const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done()));")
+
     def move(self, x, y):
         actions = ActionBuilder(self.driver)
         actions.pointer_action.move_to_location(*self._at(x, y))
         actions.perform()
+        self.settle()
 
     def click(self, x, y, button=MouseButton.LEFT):
         actions = ActionBuilder(self.driver)
@@ -268,6 +275,7 @@ class Page:
         actions.pointer_action.pause(0.05)
         actions.pointer_action.pointer_up(button)
         actions.perform()
+        self.settle()
 
     def key_down(self, key):
         ActionChains(self.driver).key_down(key).perform()
@@ -277,6 +285,7 @@ class Page:
 
     def tap(self, key):
         ActionChains(self.driver).key_down(key).pause(0.05).key_up(key).perform()
+        self.settle()
 
 
 class Cropped:
