@@ -119,6 +119,8 @@ bool CheckedRun::step(const inputDriver::Step& s) {
     model_.keyMessage(s.a, s.kind == inputDriver::StepKind::KeyDown);
   else if (s.kind == inputDriver::StepKind::Pointer)
     model_.pointerMoved(s.a, s.b);
+  else if (s.kind == inputDriver::StepKind::Activate)
+    model_.activated(s.a != 0);
   if (s.kind != inputDriver::StepKind::Frame) {
     inputDriver::apply(s);
     return true;
@@ -143,12 +145,15 @@ bool CheckedRun::step(const inputDriver::Step& s) {
 
 void CheckedRun::afterFrame(PassResult result, int64_t refusedBefore, int64_t clearsBefore) {
   const int64_t refused = failingAllocation::refusals() - refusedBefore;
+  const bool drew = model_.drawsFrames();
+  if (!drew) ++minimisedPasses_;
   const std::string model = model_.afterPass(refused, result);
   if (!model.empty()) fail(model);
   if (ruleCheckingGl::violations() != 0) fail("OpenGL: " + ruleCheckingGl::firstViolation());
   const std::string between = ruleCheckingGl::checkBetweenFrames();
   if (!between.empty()) fail("OpenGL after the pass: " + between);
-  if (ruleCheckingGl::counts().clears - clearsBefore != 1) fail("the pass did not draw exactly one frame");
+  if (ruleCheckingGl::counts().clears - clearsBefore != (drew ? 1 : 0))
+    fail(drew ? "the pass did not draw exactly one frame" : "a frame was drawn while minimised");
   if (result == PassResult::CreationFailed && refused == 0) fail("an F1 switch failed with no allocation refused");
   const std::string boxes = checkBoxes(result == PassResult::CreationFailed);
   if (!boxes.empty()) fail(boxes);

@@ -28,7 +28,8 @@ class CheckedRun {
 
   bool running() const { return running_; }
   const std::string& failure() const { return failure_; }  // the first failed check, or ""
-  int64_t frames() const { return frames_; }
+  int64_t frames() const { return frames_; }  // passes, with or without a frame drawn
+  int64_t minimisedPasses() const { return minimisedPasses_; }
   int64_t heapChecks() const { return heapChecks_; }
   int64_t creationsFailed() const { return creationsFailed_; }
   const CurveModel& model() const { return model_; }
@@ -43,6 +44,7 @@ class CheckedRun {
   bool running_ = false;
   std::string failure_;
   int64_t frames_ = 0;
+  int64_t minimisedPasses_ = 0;
   int64_t heapChecks_ = 0;
   int64_t creationsFailed_ = 0;
   int64_t heapAtStart_ = 0;

@@ -61,9 +61,10 @@ TEST_P(Soak, RandomInputKeepsTheProgramEqualToItsModel) {
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
 
   EXPECT_EQ(run.failure(), "") << "seed " << seed << ", phase " << inputDriver::phaseName(input.phase());
-  std::printf("soak: seed %llu, %lld frames in %.1f s, %lld phases, %lld windows opened, %lld starts, "
-              "%zu curves at most, longest curve %zu points, %lld OpenGL calls, %lld heap checks\n",
-              static_cast<unsigned long long>(seed), static_cast<long long>(run.frames()), seconds,
+  std::printf("soak: seed %llu, %lld passes (%lld of them minimised) in %.1f s, %lld phases, %lld windows opened, "
+              "%lld starts, %zu curves at most, longest curve %zu points, %lld OpenGL calls, %lld heap checks\n",
+              static_cast<unsigned long long>(seed), static_cast<long long>(run.frames()),
+              static_cast<long long>(run.minimisedPasses()), seconds,
               static_cast<long long>(input.phasesBegun()), static_cast<long long>(windowsOpened),
               static_cast<long long>(starts), mostCurves, longest,
               static_cast<long long>(ruleCheckingGl::counts().calls), static_cast<long long>(run.heapChecks()));

@@ -134,6 +134,8 @@ void CurveModel::reset() {
   std::memset(pressUnseen_, 0, sizeof pressUnseen_);
   std::memset(releaseHeldBack_, 0, sizeof releaseHeldBack_);
   pointer_ = {0, 0};
+  pointerSeen_ = {0, 0};
+  active_ = true;
 }
 
 void CurveModel::keyMessage(int code, bool down) {
@@ -160,15 +162,13 @@ std::string CurveModel::checkBeforePass() const {
   return "";
 }
 
-std::string CurveModel::afterPass(int64_t refused, PassResult result) {
-  uint8_t seen[256];
-  std::memcpy(seen, keys_, sizeof seen);
+int64_t CurveModel::frame(const uint8_t* seen) {
+  pointerSeen_ = pointer_;
   const ScenePoint p = scenePoint(pointer_);
   const bool click = seen[vk::LeftButton] != 0;
-  const bool switched = seen[vk::F1] != 0;
   // Where the set outlives the pass, a refused allocation is told apart from a fault by what
   // the program stored: a dropped click leaves the curve as if there had been none.
-  const bool setSurvives = !seen[vk::K] && !switched;
+  const bool setSurvives = !seen[vk::K] && !seen[vk::F1];
   int64_t explained = 0;
 
   // The curve pass.
@@ -216,14 +216,22 @@ std::string CurveModel::afterPass(int64_t refused, PassResult result) {
     clearSlots();
     keys_[vk::K] = 0;
   }
+  return explained;
+}
 
-  // The main loop: the F1 switch deletes every curve, then the held-back releases land, unless
-  // the new window could not be made and the program is over.
+std::string CurveModel::afterPass(int64_t refused, PassResult result) {
+  uint8_t seen[256];
+  std::memcpy(seen, keys_, sizeof seen);
+  const bool switched = seen[vk::F1] != 0;
+  const int64_t explained = active_ ? frame(seen) : 0;
+
+  // The main loop: the F1 switch deletes every curve, also while minimised; then the held-back
+  // releases land if a frame was drawn, unless the new window could not be made.
   if (switched) {
     keys_[vk::F1] = 0;
     clearSlots();
   }
-  if (result != PassResult::CreationFailed) {
+  if (active_ && result != PassResult::CreationFailed) {
     for (int code = 0; code < 256; ++code) {
       pressUnseen_[code] = 0;
       if (releaseHeldBack_[code]) keys_[code] = 0;
@@ -273,8 +281,8 @@ std::string CurveModel::compareWithProgram() const {
       return s.str();
     }
   }
-  if (pointerPos.x != pointer_.x || pointerPos.y != pointer_.y) {
-    s << "pointerPos (" << pointerPos.x << ", " << pointerPos.y << "), not (" << pointer_.x << ", " << pointer_.y
+  if (pointerPos.x != pointerSeen_.x || pointerPos.y != pointerSeen_.y) {
+    s << "pointerPos (" << pointerPos.x << ", " << pointerPos.y << "), not (" << pointerSeen_.x << ", " << pointerSeen_.y
       << ")";
     return s.str();
   }

@@ -29,11 +29,14 @@ class CurveModel {
   // press is held back until the pass is over.
   void keyMessage(int code, bool down);
   void pointerMoved(int32_t x, int32_t y) { pointer_ = {x, y}; }
+  // WM_ACTIVATE: while minimised the passes draw no frame.
+  void activated(bool notMinimised) { active_ = notMinimised; }
+  bool drawsFrames() const { return active_; }
 
   // Before a pass: the program's key table must be what the messages made it.
   std::string checkBeforePass() const;
 
-  // After a main-loop pass that drew a frame (the frame, its commands, the F1 switch, the
+  // After a main-loop pass (the frame unless minimised, its commands, the F1 switch, the
   // held-back releases): advances the model as the pass should have acted and compares it with
   // the program's state. `refused` is how many allocations were refused in the pass: each may
   // have dropped one click or left one new slot empty; without refusals the match is exact.
@@ -47,6 +50,8 @@ class CurveModel {
   size_t longestCurve() const;  // points of the longest curve
 
  private:
+  // The frame's curve pass and command step; returns the clicks dropped and slots left empty.
+  int64_t frame(const uint8_t* seen);
   std::string compareWithProgram() const;
   // Empties the set and frees its block too (assigning {} would keep it), so the heap matches.
   void clearSlots() { std::vector<ModelCurve>().swap(slots_); }
@@ -56,5 +61,7 @@ class CurveModel {
   uint8_t keys_[256] = {};
   uint8_t pressUnseen_[256] = {};
   uint8_t releaseHeldBack_[256] = {};
-  DesktopPoint pointer_ = {0, 0};
+  DesktopPoint pointer_ = {0, 0};      // where the platform puts the pointer now
+  DesktopPoint pointerSeen_ = {0, 0};  // where the last drawn frame read it
+  bool active_ = true;
 };

@@ -3,6 +3,7 @@
 
 #include <limits>
 
+#include "app/shell.h"
 #include "system/input_state.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/seeded_random.h"
@@ -16,6 +17,9 @@ void tap(std::vector<Step>& steps, int code) {
   keyUp(steps, code);
 }
 void pointer(std::vector<Step>& steps, int32_t x, int32_t y) { steps.push_back({StepKind::Pointer, x, y}); }
+void activate(std::vector<Step>& steps, bool notMinimised) {
+  steps.push_back({StepKind::Activate, notMinimised ? 1 : 0, 0});
+}
 void frame(std::vector<Step>& steps) { steps.push_back({StepKind::Frame, 0, 0}); }
 
 PassResult apply(const Step& step) {
@@ -28,6 +32,9 @@ PassResult apply(const Step& step) {
       break;
     case StepKind::Pointer:
       fakePlatform::setPointer(step.a, step.b);
+      break;
+    case StepKind::Activate:
+      active = step.a != 0;
       break;
     case StepKind::Frame:
       return runFramePass();
@@ -116,7 +123,8 @@ void RandomInput::beginPhase(std::vector<Step>& steps) {
   if (leftHeld_) keyUp(steps, vk::LeftButton);
   if (rightHeld_) keyUp(steps, vk::RightButton);
   if (helpHeld_) keyUp(steps, vk::H);
-  leftHeld_ = rightHeld_ = helpHeld_ = false;
+  if (minimised_) activate(steps, true);
+  leftHeld_ = rightHeld_ = helpHeld_ = minimised_ = false;
 }
 
 void RandomInput::mixedFrame(std::vector<Step>& steps) {
@@ -200,6 +208,10 @@ void RandomInput::nextFrame(std::vector<Step>& steps) {
       if (chance(300)) tap(steps, vk::LeftButton);
       if (chance(100)) tap(steps, chance(500) ? vk::One : vk::Two);
       if (chance(20)) tap(steps, vk::Escape);
+      if (chance(80)) {
+        minimised_ = !minimised_;
+        activate(steps, !minimised_);
+      }
       break;
 
     case Phase::Count:

@@ -10,9 +10,10 @@
 
 namespace inputDriver {
 
-enum class StepKind : uint8_t { KeyDown, KeyUp, Pointer, Frame };
+enum class StepKind : uint8_t { KeyDown, KeyUp, Pointer, Activate, Frame };
 
-// One message or one frame: a key or button code, or a pointer position (a, b).
+// One message or one frame: a key or button code, a pointer position (a, b), or for Activate
+// whether the window is not minimised (a = 1) or minimised (a = 0).
 struct Step {
   StepKind kind;
   int32_t a;
@@ -24,10 +25,11 @@ void keyDown(std::vector<Step>& steps, int code);
 void keyUp(std::vector<Step>& steps, int code);
 void tap(std::vector<Step>& steps, int code);  // down and up before the next frame: acts once
 void pointer(std::vector<Step>& steps, int32_t x, int32_t y);
+void activate(std::vector<Step>& steps, bool notMinimised);
 void frame(std::vector<Step>& steps);
 
 // Delivers one step: a key or button message as the window procedure records it, a pointer
-// move the next frame reads, or a pass of the main loop with an empty queue (the frame, Escape
+// move the next frame reads, a WM_ACTIVATE's minimised state, or a pass of the main loop with an empty queue (the frame, Escape
 // or present, the F1 switch, then releaseTappedKeys). Non-frame steps give Continue.
 PassResult apply(const Step& step);
 
@@ -37,7 +39,7 @@ enum class Phase {
   Crowd,         // up to 200 curves at once (and past the limit), both types, clicks among them
   LongBezier,    // one Bezier curve of thousands of points
   LongFerguson,  // one Ferguson curve of thousands of points and tangent vectors
-  Lifecycle,     // F1 switches (teardown and set-up) with frames between them
+  Lifecycle,     // F1 switches (teardown and set-up), minimising and Escape, frames between them
   Count
 };
 
@@ -69,6 +71,7 @@ class RandomInput {
   bool leftHeld_ = false;
   bool rightHeld_ = false;
   bool helpHeld_ = false;
+  bool minimised_ = false;
   int32_t x_ = 400;
   int32_t y_ = 300;
 };
