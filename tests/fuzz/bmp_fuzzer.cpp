@@ -12,19 +12,17 @@ uint32_t read32(const uint8_t* p) {
          (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
-// The pixel bytes the header claims, or 0 when the header cannot be read. An RLE stream of a few
-// bytes may legitimately describe a black picture of tens of MiB; decoding one costs milliseconds,
-// and a fuzzer that keeps making them finds little else.
-uint64_t claimedPixelBytes(const uint8_t* data, size_t size) {
+// The pixel bytes a run-length picture claims, or 0 for any other input. An RLE stream of a few bytes
+// may legitimately describe a black picture of tens of MiB; decoding one costs milliseconds, and a
+// fuzzer that keeps making them finds little else. An uncompressed picture needs its pixel bytes in
+// the file, so a short input claiming a large one is refused before anything is allocated.
+uint64_t claimedRlePixelBytes(const uint8_t* data, size_t size) {
   const size_t start = size >= 2 && data[0] == 'B' && data[1] == 'M' ? 14 : 0;
-  if (size < start + 12) return 0;
+  if (size < start + 20) return 0;
   const uint8_t* header = data + start;
-  const uint32_t headerSize = read32(header);
-  if (headerSize == 12) {
-    return uint64_t{static_cast<uint32_t>(header[4] | (header[5] << 8))} *
-           static_cast<uint32_t>(header[6] | (header[7] << 8)) * 3;
-  }
-  if (headerSize != 40) return 0;
+  if (read32(header) != 40) return 0;  // the 12-byte header has no compression field
+  const uint32_t compression = read32(header + 16);
+  if (compression != 1 && compression != 2) return 0;  // RLE8, RLE4
   const int64_t width = static_cast<int32_t>(read32(header + 4));
   const int64_t height = static_cast<int32_t>(read32(header + 8));
   return static_cast<uint64_t>(width < 0 ? -width : width) *
@@ -34,9 +32,9 @@ uint64_t claimedPixelBytes(const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  // Claimed pictures from 256 KiB up to the decoder's own limit of 64 MiB are skipped: they take
-  // the same paths as small ones, only slower. Larger claims still go in, refusing them is cheap.
-  const uint64_t claimed = claimedPixelBytes(data, size);
+  // Run-length pictures from 256 KiB up to the decoder's limit of 64 MiB are skipped: they take the
+  // same paths as small ones, only slower. Larger claims still go in, refusing them is cheap.
+  const uint64_t claimed = claimedRlePixelBytes(data, size);
   if (claimed > (uint64_t{1} << 18) && claimed <= (uint64_t{1} << 26)) return -1;
 
   RgbImage image{0, 0, nullptr};
