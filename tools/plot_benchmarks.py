@@ -190,7 +190,7 @@ def print_tables(series, rows):
             cells = []
             for kind in sorted(series):
                 cost = dict(series[kind]).get(d)
-                cells.append(f"{cost:.4g}" if cost is not None else "")
+                cells.append((f"{cost:.0f}" if cost >= 100 else f"{cost:.3g}") if cost is not None else "")
             print(f"| {d} | " + " | ".join(cells) + " |")
         print()
     # The share is taken from CPU times: on a shared machine other work stretches wall time, not
