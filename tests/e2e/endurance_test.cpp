@@ -34,7 +34,7 @@ class Endurance : public Scenario {
   }
 
   // Space, then three clicks: an unfinished Bezier curve whose blue control polygon follows the
-  // pointer. The points shift with the pass so that no two windows draw the same picture.
+  // pointer. The points shift with the pass, so a window never shows its predecessor's picture.
   void drawUnfinishedCurve(const WindowInfo& w, const std::vector<Spot>& points) {
     ASSERT_NO_FATAL_FAILURE(tapKey(w, "space"));
     for (Spot s : points) ASSERT_NO_FATAL_FAILURE(clickAt(w, 1, s.x, s.y));
@@ -105,7 +105,7 @@ TEST_F(Endurance, F1SwitchesWithCurvesBetweenThemKeepMemoryFlatAndEscapeEnds) {
 
   // The tenth switch is past the start-up growth (driver caches, the first full-screen change);
   // a run of fewer switches compares its first with its last.
-  const size_t reference = std::min<size_t>(9, rss.size() - 1);
+  const size_t reference = rss.size() >= 10 ? 9 : 0;
   const long atReference = rss[reference], atLast = rss.back();
   std::cout << "resident memory after switch " << reference + 1 << ": " << atReference << " KiB, after switch "
             << rss.size() << ": " << atLast << " KiB (" << (atLast - atReference) << " KiB)\nall switches (KiB):";
