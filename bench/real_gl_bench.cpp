@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 #include <sched.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -434,11 +435,20 @@ int main(int argc, char** argv) {
     activeGl = &nullTable;
   }
 
+  // A scene the editor built otherwise was reported as a skipped benchmark; the run still fails,
+  // so the smoke test catches it.
+  bool scenesUsable = true;
+  for (const Scene& scene : scenes)
+    if (scene.built && !scene.usable) {
+      std::fprintf(stderr, "real_gl_bench: the editor did not build the %s scene as planned\n", scene.name);
+      scenesUsable = false;
+    }
+
   benchmark::Shutdown();
   activeGl = &mesaTable;
   freeAllScenes();
   deleteFont();
   activeGl = &nullTable;
   stopMesa();
-  return snapshotsWritten ? 0 : 1;
+  return snapshotsWritten && scenesUsable ? 0 : 1;
 }
