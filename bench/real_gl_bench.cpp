@@ -88,7 +88,6 @@ struct Mesa {
   std::vector<GLubyte> pixels;
   decltype(&OSMesaDestroyContext) destroyContext = nullptr;
   const GLubyte*(APIENTRY* getString)(GLenum) = nullptr;
-  void(APIENTRY* readPixels)(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, GLvoid*) = nullptr;
 };
 
 Mesa mesa;
@@ -140,7 +139,6 @@ MesaStart startMesa() {
 #undef LOOK_UP_ENTRY
   mesaTable.finish = reinterpret_cast<void(APIENTRY*)()>(lookUp("glFinish"));
   mesa.getString = reinterpret_cast<const GLubyte*(APIENTRY*)(GLenum)>(lookUp("glGetString"));
-  mesa.readPixels = reinterpret_cast<decltype(mesa.readPixels)>(lookUp("glReadPixels"));
   return complete ? MesaStart::Ready : MesaStart::Failed;
 }
 
@@ -381,7 +379,7 @@ int main(int argc, char** argv) {
   switch (startMesa()) {
     case MesaStart::Ready: break;
     case MesaStart::NoLibrary: return exitSkipped;
-    case MesaStart::Failed: return 1;
+    case MesaStart::Failed: stopMesa(); return 1;
   }
 
   // The program's own set-up on a new context: projection, font texture and lists, frame timer.
