@@ -2,7 +2,6 @@
 // draw, the projection and modelview matrices, display lists recorded and replayed, the texture and
 // the switches. Not here: matrix stacks, lighting, fog, points and the filled modes other than
 // triangles and quads, texture matrices, glFrustum (so every vertex keeps w = 1).
-#include <GL/gl.h>
 #include <emscripten/html5.h>
 #include <webgl/webgl1.h>
 
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "app/web_gl.h"
+#include "system/opengl.h"
 
 namespace {
 

@@ -35,6 +35,7 @@ int mouseFlags(const EmscriptenMouseEvent& event) {
 EM_BOOL onKey(int eventType, const EmscriptenKeyboardEvent* event, void*) {
   if (webMessageBoxOpen) return EM_FALSE;  // the dialog's own keys
   const int code = static_cast<int>(event->keyCode);
+  if (code == 0) return EM_FALSE;  // a key the browser has no code for (an IME's, say)
   const bool isDown = eventType == EMSCRIPTEN_EVENT_KEYDOWN;
   lastEventCode = code;
   // Keys pressed with Alt, and F10, are system keys on Windows: not recorded.

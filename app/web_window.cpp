@@ -35,8 +35,7 @@ EM_ASYNC_JS(void, leaveFullscreen, (), {
 });
 
 // The canvas, hidden until the context is made; its drawing buffer is the client area.
-EM_JS(int, createCanvas, (const char* stageId, const char* canvasId, const char* title, int width, int height,
-                          int fullscreenStyles), {
+EM_JS(int, createCanvas, (const char* stageId, const char* canvasId, const char* title, int width, int height), {
   const stage = document.getElementById(UTF8ToString(stageId));
   if (!stage) return 0;
   const canvas = document.createElement('canvas');
@@ -46,7 +45,6 @@ EM_JS(int, createCanvas, (const char* stageId, const char* canvasId, const char*
   canvas.tabIndex = 0;
   canvas.hidden = true;
   canvas.setAttribute('aria-label', 'Drawing area');
-  canvas.classList.toggle('fullscreen', fullscreenStyles != 0);
   canvas.addEventListener('contextmenu', event => event.preventDefault());
   stage.appendChild(canvas);
   document.title = UTF8ToString(title);
@@ -104,8 +102,9 @@ int32_t shellChangeDisplayMode(int32_t, int32_t, int32_t) {
   return requestStageFullscreen(webStageId) != 0 ? displayChange::Successful : displayChange::BadMode;
 }
 
-WindowFailure shellOpenWindow(const char* title, int32_t width, int32_t height, int32_t, bool fullscreenStyles) {
-  if (!createCanvas(webStageId, webCanvasId, title, width, height, fullscreenStyles ? 1 : 0))
+// In full screen the stage, which the browser has made full screen, stretches the canvas.
+WindowFailure shellOpenWindow(const char* title, int32_t width, int32_t height, int32_t, bool) {
+  if (!createCanvas(webStageId, webCanvasId, title, width, height))
     return WindowFailure::Window;
   webListenToCanvas(true);
   webContext = webglCreateContext(webCanvasSelector);
