@@ -64,6 +64,23 @@ class MissingFont(scenario.Scenario):
         self.expect_end(0)
 
 
+class HeldF1(scenario.Scenario):
+    def press(self, repeat):
+        # A key event as the keyboard sends it while the key is held: the same down, marked a repeat.
+        self.page.driver.execute_cdp_cmd("Input.dispatchKeyEvent", {
+            "type": "rawKeyDown", "key": "F1", "code": "F1", "windowsVirtualKeyCode": 112, "autoRepeat": repeat})
+        self.page.settle()
+
+    def test_each_repeat_switches_the_mode_once_more(self):
+        self.start_windowed()
+        self.press(False)
+        self.page.wait(self.page.fullscreen, 10, "the first F1 to switch to full screen")
+        self.press(True)
+        self.page.wait(lambda: self.page.fullscreen() is None and self.page.canvas_box(), 10,
+                       "the repeat to switch back to the page")
+        self.assertEqual(self.page.canvas_box()[2:], [800, 600])
+
+
 class Ending(scenario.Scenario):
     def test_escape_ends_with_its_key_code_and_offers_to_start_again(self):
         self.start_windowed()
