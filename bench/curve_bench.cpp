@@ -10,9 +10,11 @@
 #include "editor/frame.h"
 #include "system/input_state.h"
 #include "geometry/bezier.h"
+#include "geometry/bezier_kernel.h"
 #include "geometry/ferguson.h"
 #include "tests/support/fake_platform.h"
 #include "tests/unit/literal_bezier.h"
+#include "tests/unit/previous_bezier.h"
 
 namespace {
 
@@ -27,14 +29,34 @@ std::vector<ScenePoint> editorPoints(int count, unsigned seed) {
 
 constexpr int segments = 100;
 
-// Items are vertices, so the reported rate compares cost per vertex across degrees.
-void bezierFast(benchmark::State& state) {
+// Items are vertices, so the reported rate compares cost per vertex across degrees. Each kernel is
+// forced in turn; the one drawBezier picks by itself is restored afterwards for the other benchmarks.
+void bezier(benchmark::State& state, BezierKernel kernel) {
+  const BezierKernel chosen = bezierKernel();
+  if (!useBezierKernel(kernel)) {
+    state.SkipWithError("this processor cannot run the kernel");
+    return;
+  }
   const int degree = static_cast<int>(state.range(0));
   const std::vector<ScenePoint> points = editorPoints(degree + 1, 1);
   for (auto _ : state) drawBezier(degree + 1, points.data(), segments);
   state.SetItemsProcessed(state.iterations() * (segments + 1));
+  useBezierKernel(chosen);
 }
-BENCHMARK(bezierFast)->Arg(3)->Arg(10)->Arg(50)->Arg(131)->Arg(500)->Arg(1000);
+void bezierDegrees(benchmark::internal::Benchmark* b) {
+  for (int degree : {1, 3, 10, 50, 131, 132, 500, 1000, 10000}) b->Arg(degree);
+}
+BENCHMARK_CAPTURE(bezier, sse2, BezierKernel::Sse2)->Apply(bezierDegrees);
+BENCHMARK_CAPTURE(bezier, avx2, BezierKernel::Avx2)->Apply(bezierDegrees);
+
+// The drawing as it was before the vector kernels, for before and after figures from one run.
+void bezierBefore(benchmark::State& state) {
+  const int degree = static_cast<int>(state.range(0));
+  const std::vector<ScenePoint> points = editorPoints(degree + 1, 1);
+  for (auto _ : state) previousBezier::draw(degree + 1, points.data(), segments);
+  state.SetItemsProcessed(state.iterations() * (segments + 1));
+}
+BENCHMARK(bezierBefore)->Apply(bezierDegrees);
 
 void bezierLiteral(benchmark::State& state) {
   const int degree = static_cast<int>(state.range(0));

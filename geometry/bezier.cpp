@@ -1,24 +1,26 @@
-// Bezier curve drawing: Bernstein evaluation with fixed rounding points, O(degree) work per vertex.
+// Bezier curve drawing: Bernstein evaluation with fixed rounding points, O(degree) work per vertex,
+// several vertices side by side in SSE2 vectors, or in AVX2 vectors where the processor has them.
 #include "geometry/bezier.h"
 
-#include <climits>
+#include <emmintrin.h>
+
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <new>
 
-#include "system/opengl.h"
+#include "geometry/bezier_kernel.h"
 #include "geometry/piece_count.h"
+#include "system/opengl.h"
 
 namespace {
 
 // Beyond this many control points the largest binomial coefficient no longer fits in a float.
 constexpr int maxExactCount = 132;
 
-// Evenly spaced parameter value j / n, rounded once to float (exact for every n below 2^28).
-float parameterAt(int64_t j, int64_t n) {
-  return static_cast<float>(static_cast<double>(j) / static_cast<double>(n));
-}
+// The most vertices a kernel evaluates side by side; the table of powers holds one row per lane.
+constexpr int maxLanes = 16;
 
 void drawControlPolygon(int count, const ScenePoint* points) {
   glBegin(GL_LINE_STRIP);
@@ -28,163 +30,176 @@ void drawControlPolygon(int count, const ScenePoint* points) {
   glEnd();
 }
 
-// Up to 132 points. Float coefficients d! / ((d - k)! k!), each factorial the descending product
-// 1 * m * (m - 1) * ... * 2 in double; powers as running prefix products, which give the same
-// doubles as multiplying from 1 again for every exponent, so each vertex costs O(d).
-// Every running sum is rounded to float after each addition, a long chain of dependent steps;
-// evaluating a few vertices side by side lets their chains overlap without changing a bit.
-constexpr int lanes = 16;
+// What the kernels read and fill for one call: the control points (up to 132 of them also as
+// doubles), and the coefficient table (up to 132 points) or the two ratio tables (beyond).
+struct CurveTables {
+  int degree;
+  bool flat;      // every z is 0, so the z sums stay +0 (adding the zero products would keep them so)
+  bool ordinary;  // every coordinate that is summed is finite and none is -0
+  const ScenePoint* points;
+  const double* x;
+  const double* y;
+  const double* z;
+  double* coefficient;  // C_k as float values
+  double* up;           // (d - k) / (k + 1)
+  double* down;         // k / (d - k + 1)
+};
 
-// The scratch block holds the factorials, the coefficients (float values), then the powers of
-// (1 - t) of the vertices evaluated together, interleaved: power m of lane l at m * lanes + l.
-constexpr size_t exactScratch(int count) { return (2 + lanes) * static_cast<size_t>(count); }
+// The group counts are how many vectors of vertices a kernel evaluates side by side: enough
+// independent chains to keep the arithmetic units busy, few enough that the running sums stay in
+// registers (measured on the benchmarks).
 
-// The running sums of all lanes over k = 0 .. d. Without z the z sums are left at +0, which is
-// exactly what adding the zero products would give: a sum that starts at +0 never becomes -0.
-template <bool withZ>
-void sumTerms(int d, const ScenePoint* points, const double* coefficient,
-              const double* powerOfOneMinusT, const double* t, float* x, float* y, float* z) {
-  double powerOfT[lanes];
-  for (double& p : powerOfT) p = 1.0;
-  for (int k = 0; k <= d; ++k) {
-    const double px = points[k].x, py = points[k].y, pz = points[k].z;
-    const double* oneMinusTPower = powerOfOneMinusT + (d - k) * lanes;
-    for (int l = 0; l < lanes; ++l) {
-      const double b = static_cast<float>((oneMinusTPower[l] * coefficient[k]) * powerOfT[l]);
-      x[l] = static_cast<float>(static_cast<double>(x[l]) + px * b);
-      y[l] = static_cast<float>(static_cast<double>(y[l]) + py * b);
-      if (withZ) z[l] = static_cast<float>(static_cast<double>(z[l]) + pz * b);
-      powerOfT[l] *= t[l];
-    }
-  }
+// The SSE2 kernel, which every x86-64 processor runs: two lanes per vector.
+namespace sse2 {
+using Doubles = __m128d;
+constexpr int width = 2;
+constexpr int exactGroups = 4;
+constexpr int largeGroups = 2;
+inline Doubles splat(double v) { return _mm_set1_pd(v); }
+inline Doubles load(const double* p) { return _mm_loadu_pd(p); }
+inline void store(double* p, Doubles v) { _mm_storeu_pd(p, v); }
+inline Doubles roundToFloat(Doubles v) { return _mm_cvtps_pd(_mm_cvtpd_ps(v)); }
+inline Doubles atMost(Doubles a, Doubles b) { return _mm_cmple_pd(a, b); }
+inline Doubles equal(Doubles a, Doubles b) { return _mm_cmpeq_pd(a, b); }
+inline Doubles positive(Doubles a) { return _mm_cmpgt_pd(a, _mm_setzero_pd()); }
+inline Doubles both(Doubles a, Doubles b) { return _mm_and_pd(a, b); }
+inline Doubles pick(Doubles mask, Doubles a, Doubles b) {
+  return _mm_or_pd(_mm_and_pd(mask, a), _mm_andnot_pd(mask, b));
+}
+inline int laneBits(Doubles mask) { return _mm_movemask_pd(mask); }
+#include "geometry/bezier_lanes.h"
+}  // namespace sse2
+
+// The AVX2 kernel, four lanes per vector, compiled for AVX2 alone: fused multiply-add is a
+// separate feature and stays off, since it would round once where the rules round twice.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define SPLINORA_AVX2_KERNEL 1
+}  // namespace
+#include <immintrin.h>
+namespace {
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx2")
+#endif
+namespace avx2 {
+using Doubles = __m256d;
+constexpr int width = 4;
+constexpr int exactGroups = 3;
+constexpr int largeGroups = 1;
+inline Doubles splat(double v) { return _mm256_set1_pd(v); }
+inline Doubles load(const double* p) { return _mm256_loadu_pd(p); }
+inline void store(double* p, Doubles v) { _mm256_storeu_pd(p, v); }
+inline Doubles roundToFloat(Doubles v) { return _mm256_cvtps_pd(_mm256_cvtpd_ps(v)); }
+inline Doubles atMost(Doubles a, Doubles b) { return _mm256_cmp_pd(a, b, _CMP_LE_OQ); }
+inline Doubles equal(Doubles a, Doubles b) { return _mm256_cmp_pd(a, b, _CMP_EQ_OQ); }
+inline Doubles positive(Doubles a) { return _mm256_cmp_pd(a, _mm256_setzero_pd(), _CMP_GT_OQ); }
+inline Doubles both(Doubles a, Doubles b) { return _mm256_and_pd(a, b); }
+inline Doubles pick(Doubles mask, Doubles a, Doubles b) { return _mm256_blendv_pd(b, a, mask); }
+inline int laneBits(Doubles mask) { return _mm256_movemask_pd(mask); }
+#include "geometry/bezier_lanes.h"
+}  // namespace avx2
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+#endif
+
+static_assert(sse2::exactGroups * sse2::width <= maxLanes, "the table of powers is too small");
+#if SPLINORA_AVX2_KERNEL
+static_assert(avx2::exactGroups * avx2::width <= maxLanes, "the table of powers is too small");
+#endif
+
+BezierKernel widestKernel() {
+  return bezierKernelAvailable(BezierKernel::Avx2) ? BezierKernel::Avx2 : BezierKernel::Sse2;
 }
 
-void drawExact(int count, const ScenePoint* points, int64_t n, double* scratch) {
-  const int d = count - 1;
-  double* factorial = scratch;
-  double* coefficient = scratch + count;
-  double* powerOfOneMinusT = scratch + 2 * static_cast<size_t>(count);
-
-  // The descending products share no prefix, so each one is formed on its own: O(d^2) once per
-  // call, never per vertex.
-  for (int m = 0; m <= d; ++m) {
-    double f = 1.0;
-    for (int i = m; i >= 2; --i) f *= i;
-    factorial[m] = f;
-  }
-  for (int k = 0; k <= d; ++k)
-    coefficient[k] = static_cast<float>(factorial[d] / (factorial[d - k] * factorial[k]));
-
-  // Stored points all lie in the plane z = 0; their z sums need no work.
-  bool flat = true;
-  for (int k = 0; k <= d; ++k) flat = flat && points[k].z == 0.0f;
-
-  glBegin(GL_LINE_STRIP);
-  for (int64_t first = 0; first <= n; first += lanes) {
-    // Lanes past the last vertex repeat it and are not drawn.
-    double t[lanes];
-    for (int l = 0; l < lanes; ++l) {
-      const int64_t j = first + l <= n ? first + l : n;
-      t[l] = parameterAt(j, n);
-      powerOfOneMinusT[l] = 1.0;
-    }
-    for (int m = 1; m <= d; ++m)
-      for (int l = 0; l < lanes; ++l)
-        powerOfOneMinusT[m * lanes + l] = powerOfOneMinusT[(m - 1) * lanes + l] * (1.0 - t[l]);
-
-    float x[lanes] = {}, y[lanes] = {}, z[lanes] = {};
-    if (flat)
-      sumTerms<false>(d, points, coefficient, powerOfOneMinusT, t, x, y, z);
-    else
-      sumTerms<true>(d, points, coefficient, powerOfOneMinusT, t, x, y, z);
-    for (int l = 0; l < lanes && first + l <= n; ++l) {
-      const ScenePoint vertex = {x[l], y[l], z[l]};
-      glVertex3fv(&vertex.x);
-    }
-  }
-  glEnd();
+// Chosen on first use, so the processor is asked once.
+BezierKernel& chosenKernel() {
+  static BezierKernel kernel = widestKernel();
+  return kernel;
 }
 
-// More than 132 points: the float coefficients would overflow, so the Bernstein values are
-// formed differently. Starting with weight 1 at the largest term, k = floor((d + 1) t), the
-// neighbours follow from the ratio B_(k+1) / B_k = (d - k) / (k + 1) * t / (1 - t) outwards in
-// both directions; the weights only shrink away from the peak, so nothing overflows and what
-// underflows is negligible. Dividing by the sum of the weights (the Bernstein values sum to 1)
-// removes the unknown scale. The sums run in double and are rounded once, so a vertex stays
-// within a few float roundings of the true curve at any degree; t = 0 and t = 1 leave a single
-// weight and give P_0 and P_d exactly.
-// up[k] = (d - k) / (k + 1) and down[k] = k / (d - k + 1) are the ratios without the t factor.
-template <bool withZ>
-ScenePoint largeDegreeVertex(int d, const ScenePoint* points, const double* up, const double* down, float t) {
-  const double td = t;
-  const double oneMinusT = 1.0 - td;
-  int peak = static_cast<int>(std::floor(static_cast<double>(d + 1) * td));
-  if (peak > d) peak = d;
-
-  double sumW = 1.0;
-  double sx = points[peak].x, sy = points[peak].y, sz = withZ ? points[peak].z : 0.0;
-  if (peak < d) {
-    const double ratio = td / oneMinusT;  // finite: t < 1 here
-    double w = 1.0;
-    for (int k = peak; k < d && w > 0.0; ++k) {
-      w *= up[k] * ratio;
-      sumW += w;
-      sx += static_cast<double>(points[k + 1].x) * w;
-      sy += static_cast<double>(points[k + 1].y) * w;
-      if (withZ) sz += static_cast<double>(points[k + 1].z) * w;
-    }
-  }
-  if (peak > 0) {
-    const double ratio = oneMinusT / td;  // finite: t > 0 here
-    double w = 1.0;
-    for (int k = peak; k > 0 && w > 0.0; --k) {
-      w *= down[k] * ratio;
-      sumW += w;
-      sx += static_cast<double>(points[k - 1].x) * w;
-      sy += static_cast<double>(points[k - 1].y) * w;
-      if (withZ) sz += static_cast<double>(points[k - 1].z) * w;
-    }
-  }
-  return {static_cast<float>(sx / sumW), static_cast<float>(sy / sumW), static_cast<float>(sz / sumW)};
+// 1 for a finite coordinate other than -0, else 0; read from the bits so that a loop over many
+// points has no branches.
+unsigned ordinaryCoordinate(float v) {
+  uint32_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  return static_cast<unsigned>((bits & 0x7f800000u) != 0x7f800000u) & static_cast<unsigned>(bits != 0x80000000u);
 }
 
-// The scratch block holds the upward ratios, then the downward ones.
-void drawLargeDegree(int count, const ScenePoint* points, int64_t n, double* scratch) {
-  const int d = count - 1;
-  double* up = scratch;
-  double* down = scratch + count;
-  for (int k = 0; k < d; ++k) up[k] = static_cast<double>(d - k) / static_cast<double>(k + 1);
-  for (int k = 1; k <= d; ++k) down[k] = static_cast<double>(k) / static_cast<double>(d - k + 1);
-  bool flat = true;
-  for (int k = 0; k <= d; ++k) flat = flat && points[k].z == 0.0f;
-
-  glBegin(GL_LINE_STRIP);
-  for (int64_t j = 0; j <= n; ++j) {
-    const float t = parameterAt(j, n);
-    const ScenePoint vertex = flat ? largeDegreeVertex<false>(d, points, up, down, t)
-                                   : largeDegreeVertex<true>(d, points, up, down, t);
-    glVertex3fv(&vertex.x);
-  }
-  glEnd();
+// The first address in the block that is aligned for any kernel's vectors (the block has room).
+double* vectorAligned(double* block) {
+  const size_t misalignment = reinterpret_cast<uintptr_t>(block) % 64;
+  return misalignment == 0 ? block : block + (64 - misalignment) / sizeof(double);
 }
 
 }  // namespace
+
+bool bezierKernelAvailable(BezierKernel kernel) {
+  if (kernel == BezierKernel::Sse2) return true;
+#if SPLINORA_AVX2_KERNEL
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2");
+#else
+  return false;
+#endif
+}
+
+BezierKernel bezierKernel() { return chosenKernel(); }
+
+bool useBezierKernel(BezierKernel kernel) {
+  if (!bezierKernelAvailable(kernel)) return false;
+  chosenKernel() = kernel;
+  return true;
+}
 
 void drawBezier(int count, const ScenePoint* points, int segments) {
   if (count < 2) return;
   const int64_t n = pieceCount(segments);
 
-  // One block per call, sized for whichever evaluation the count needs.
-  const size_t doubles = count <= maxExactCount ? exactScratch(count) : 2 * static_cast<size_t>(count);
-  double* scratch = new (std::nothrow) double[doubles];
+  // One block per call. Up to 132 points: the points as doubles, the coefficients, and the aligned
+  // work area of the factorials and then of the powers of 1 - t. Beyond: the two ratio tables.
+  const size_t c = static_cast<size_t>(count);
+  const bool exact = count <= maxExactCount;
+  double* block = new (std::nothrow) double[exact ? (4 + maxLanes) * c + 64 / sizeof(double) : 2 * c];
   // Without scratch space there is nothing sound to draw; the next frame tries again.
-  if (scratch == nullptr) return;
+  if (block == nullptr) return;
 
-  if (count <= maxExactCount)
-    drawExact(count, points, n, scratch);
+  unsigned flat = 1, ordinaryXY = 1, ordinaryZ = 1;
+  for (size_t k = 0; k < c; ++k) {
+    flat &= static_cast<unsigned>(points[k].z == 0.0f);
+    ordinaryXY &= ordinaryCoordinate(points[k].x) & ordinaryCoordinate(points[k].y);
+    ordinaryZ &= ordinaryCoordinate(points[k].z);
+  }
+  CurveTables curve = {count - 1, flat != 0, ordinaryXY != 0 && (flat != 0 || ordinaryZ != 0), points,
+                       nullptr, nullptr, nullptr, nullptr, block, block + c};
+  double* workArea = nullptr;
+  if (exact) {
+    double* x = block;
+    double* y = block + c;
+    double* z = block + 2 * c;
+    for (size_t k = 0; k < c; ++k) {
+      x[k] = points[k].x;
+      y[k] = points[k].y;
+      z[k] = points[k].z;
+    }
+    curve.x = x;
+    curve.y = y;
+    curve.z = z;
+    curve.coefficient = block + 3 * c;
+    workArea = vectorAligned(block + 4 * c);
+  }
+
+#if SPLINORA_AVX2_KERNEL
+  if (chosenKernel() == BezierKernel::Avx2)
+    avx2::drawStrip(curve, n, workArea);
   else
-    drawLargeDegree(count, points, n, scratch);
+#endif
+    sse2::drawStrip(curve, n, workArea);
   if (segments < 0) drawControlPolygon(count, points);
 
-  delete[] scratch;
+  delete[] block;
 }

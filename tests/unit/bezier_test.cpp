@@ -1,5 +1,5 @@
 // Bezier drawing: the call sequence, exact vertices, agreement with the step-by-step evaluation,
-// and the true curve beyond the float coefficient range.
+// and the true curve beyond the float coefficient range, on every vector kernel.
 #include "geometry/bezier.h"
 
 #include <gtest/gtest.h>
@@ -9,13 +9,18 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <random>
+#include <string>
 #include <vector>
+
+#include "geometry/bezier_kernel.h"
 
 #include "tests/support/failing_allocation.h"
 #include "tests/support/float_bits.h"
 #include "tests/support/recording_gl.h"
 #include "tests/unit/literal_bezier.h"
+#include "tests/unit/previous_bezier.h"
 
 namespace {
 
@@ -41,6 +46,23 @@ std::vector<GlCall> recordLiteral(const std::vector<ScenePoint>& points, int seg
   return recordingGl::calls();
 }
 
+std::vector<GlCall> recordPrevious(const std::vector<ScenePoint>& points, int segments) {
+  recordingGl::reset();
+  previousBezier::draw(static_cast<int>(points.size()), points.data(), segments);
+  return recordingGl::calls();
+}
+
+// The first call where two recordings differ, or an empty text when they agree.
+std::string firstDifference(const std::vector<GlCall>& got, const std::vector<GlCall>& want) {
+  if (got.size() != want.size())
+    return std::to_string(got.size()) + " calls instead of " + std::to_string(want.size());
+  for (size_t c = 0; c < got.size(); ++c)
+    if (!sameCall(got[c], want[c]))
+      return "call " + std::to_string(c) + ": " + recordingGl::describe(got[c]) + " instead of " +
+             recordingGl::describe(want[c]);
+  return "";
+}
+
 // Whole numbers as the editor stores them (the pointer may be outside the scene), z = 0.
 std::vector<ScenePoint> editorPolygon(std::mt19937& rng, int count) {
   std::uniform_int_distribution<int> x(-100, 900), y(-100, 700);
@@ -52,6 +74,28 @@ std::vector<ScenePoint> editorPolygon(std::mt19937& rng, int count) {
 std::vector<ScenePoint> arbitraryPolygon(std::mt19937& rng, int count) {
   std::vector<ScenePoint> points(static_cast<size_t>(count));
   for (ScenePoint& p : points) p = {anyFiniteFloat(rng), anyFiniteFloat(rng), anyFiniteFloat(rng)};
+  return points;
+}
+
+// Coordinates that only the careful evaluation beyond 132 points handles: every x -0 (or a tiny
+// negative number whose products vanish), so the sums themselves stay -0, and one infinite or NaN
+// coordinate among ordinary ones.
+std::vector<ScenePoint> unusualPolygon(std::mt19937& rng, int count, int variant) {
+  std::vector<ScenePoint> points = editorPolygon(rng, count);
+  switch (variant % 4) {
+    case 0:
+      for (ScenePoint& p : points) p.x = -0.0f;
+      break;
+    case 1:
+      for (size_t k = 0; k < points.size(); ++k) points[k].x = k % 2 ? -0.0f : -std::numeric_limits<float>::denorm_min();
+      break;
+    case 2:
+      points[points.size() / 3].y = std::numeric_limits<float>::infinity();
+      break;
+    default:
+      points[points.size() / 2].z = std::numeric_limits<float>::quiet_NaN();
+      break;
+  }
   return points;
 }
 
@@ -74,6 +118,24 @@ ScenePoint exactCurvePoint(const std::vector<ScenePoint>& points, float t) {
 }
 
 float parameter(int j, int n) { return static_cast<float>(static_cast<double>(j) / n); }
+
+// Runs a test once per vector kernel, skipping a kernel this processor lacks, and gives the
+// drawing back its own choice afterwards.
+class BezierKernels : public testing::TestWithParam<BezierKernel> {
+ protected:
+  void SetUp() override {
+    chosen = bezierKernel();
+    if (!useBezierKernel(GetParam())) GTEST_SKIP() << "this processor cannot run the kernel";
+  }
+  void TearDown() override { useBezierKernel(chosen); }
+
+ private:
+  BezierKernel chosen = BezierKernel::Sse2;
+};
+
+std::string kernelName(const testing::TestParamInfo<BezierKernel>& info) {
+  return info.param == BezierKernel::Avx2 ? "Avx2" : "Sse2";
+}
 
 TEST(BezierWorkedExamples, StraightLineWithDefaultSegmentsAtThirds) {
   const std::vector<ScenePoint> points = {{0, 0, 0}, {1, 0, 0}};
@@ -213,7 +275,7 @@ TEST(BezierCoefficients, AllFiniteAtDegree131) {
   EXPECT_NEAR(sum, 1.0, 1e-5);
 }
 
-TEST(BezierEnds, FirstAndLastVertexAreTheEndPoints) {
+TEST_P(BezierKernels, FirstAndLastVertexAreTheEndPoints) {
   std::mt19937 rng(3);
   std::uniform_int_distribution<int> degree(1, 1000), segments(-200, 200);
   for (int trial = 0; trial < 300; ++trial) {
@@ -234,7 +296,7 @@ TEST(BezierEnds, FirstAndLastVertexAreTheEndPoints) {
 
 // The fast evaluation gives exactly the calls of the step-by-step one, for editor-made and for
 // arbitrary control polygons, at every degree whose coefficients fit in a float.
-TEST(BezierExactness, MatchesStepByStepEvaluationBitForBit) {
+TEST_P(BezierKernels, MatchesStepByStepEvaluationBitForBit) {
   std::mt19937 rng(2024);
   std::uniform_int_distribution<int> degree(1, 131), segments(-200, 200);
   const int trials = 3000;
@@ -244,18 +306,39 @@ TEST(BezierExactness, MatchesStepByStepEvaluationBitForBit) {
     const int s = trial < 131 ? (trial % 3) - 1 : segments(rng);
     const std::vector<ScenePoint> points =
         trial % 2 ? editorPolygon(rng, d + 1) : arbitraryPolygon(rng, d + 1);
-    const std::vector<GlCall> fast = recordFast(points, s);
-    const std::vector<GlCall> literal = recordLiteral(points, s);
-    ASSERT_EQ(fast.size(), literal.size()) << "degree " << d << " segments " << s;
-    for (size_t c = 0; c < fast.size(); ++c)
-      ASSERT_TRUE(sameCall(fast[c], literal[c]))
-          << "degree " << d << " segments " << s << " call " << c << ": "
-          << recordingGl::describe(fast[c]) << " instead of " << recordingGl::describe(literal[c]);
+    ASSERT_EQ(firstDifference(recordFast(points, s), recordLiteral(points, s)), "")
+        << "degree " << d << " segments " << s;
+  }
+}
+
+// Beyond 132 points the vector kernels evaluate each vertex with exactly the operations of the
+// evaluation they replaced, so every call is the same bit for bit: for editor-made, arbitrary and
+// unusual polygons (negative zeros, infinities, NaN), at block-shaped and random degrees, with few
+// and many pieces.
+TEST_P(BezierKernels, PastTheFloatRangeMatchesThePreviousEvaluationBitForBit) {
+  std::mt19937 rng(77);
+  std::uniform_int_distribution<int> degree(132, 3000), segments(-300, 300);
+  for (int trial = 0; trial < 400; ++trial) {
+    const int fixed[] = {132, 133, 135, 139, 147, 163};
+    const int d = trial < 6 ? fixed[trial] : degree(rng);
+    const int s = trial % 7 == 0 ? 1 + trial % 3 : segments(rng);
+    const std::vector<ScenePoint> points = trial % 3 == 0   ? editorPolygon(rng, d + 1)
+                                           : trial % 3 == 1 ? arbitraryPolygon(rng, d + 1)
+                                                            : unusualPolygon(rng, d + 1, trial / 3);
+    ASSERT_EQ(firstDifference(recordFast(points, s), recordPrevious(points, s)), "")
+        << "degree " << d << " segments " << s << " trial " << trial;
+  }
+  // Very high degrees, where the walks are long and the vertices of one block start far apart.
+  const int highDegrees[][2] = {{10000, 100}, {10000, 4999}, {20000, 3}, {6000, -57}};
+  for (const auto& c : highDegrees) {
+    const std::vector<ScenePoint> points = editorPolygon(rng, c[0] + 1);
+    ASSERT_EQ(firstDifference(recordFast(points, c[1]), recordPrevious(points, c[1])), "")
+        << "degree " << c[0] << " segments " << c[1];
   }
 }
 
 // Beyond 132 points the float coefficients overflow; the drawing still follows the true curve.
-TEST(BezierLargeDegree, FollowsTheTrueCurve) {
+TEST_P(BezierKernels, FollowsTheTrueCurve) {
   struct Case {
     int degree;
     int segments;
@@ -285,7 +368,7 @@ TEST(BezierLargeDegree, FollowsTheTrueCurve) {
 }
 
 // Very near the ends t^k and (1 - t)^k underflow at high degree; the vertices must not suffer.
-TEST(BezierLargeDegree, AccurateNextToTheEnds) {
+TEST_P(BezierKernels, AccurateNextToTheEnds) {
   std::mt19937 rng(9);
   const std::vector<ScenePoint> points = editorPolygon(rng, 1001);
   const int n = 100000;
@@ -304,7 +387,7 @@ TEST(BezierLargeDegree, AccurateNextToTheEnds) {
 
 // Far beyond any reference that is cheap to compute, the curve still lies in the box of its
 // control points and keeps its ends, for editor-made and arbitrary coordinates.
-TEST(BezierLargeDegree, HugeDegreeStaysInsideTheControlBox) {
+TEST_P(BezierKernels, HugeDegreeStaysInsideTheControlBox) {
   std::mt19937 rng(13);
   const std::vector<std::vector<ScenePoint>> polygons = {
       editorPolygon(rng, 20000), arbitraryPolygon(rng, 500), arbitraryPolygon(rng, 5000)};
@@ -333,6 +416,22 @@ TEST(BezierLargeDegree, HugeDegreeStaysInsideTheControlBox) {
     EXPECT_TRUE(first.x == points.front().x && first.y == points.front().y && first.z == points.front().z);
     EXPECT_TRUE(last.x == points.back().x && last.y == points.back().y && last.z == points.back().z);
   }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKernel, BezierKernels, testing::Values(BezierKernel::Sse2, BezierKernel::Avx2),
+                         kernelName);
+
+// The drawing picks the widest kernel the processor runs; a kernel it cannot run is refused and
+// leaves the choice as it was.
+TEST(BezierKernelChoice, WidestAvailableAndRefusalChangesNothing) {
+  const BezierKernel chosen = bezierKernel();
+  EXPECT_TRUE(bezierKernelAvailable(BezierKernel::Sse2));
+  EXPECT_EQ(chosen, bezierKernelAvailable(BezierKernel::Avx2) ? BezierKernel::Avx2 : BezierKernel::Sse2);
+  ASSERT_TRUE(useBezierKernel(BezierKernel::Sse2));
+  EXPECT_EQ(bezierKernel(), BezierKernel::Sse2);
+  EXPECT_EQ(useBezierKernel(BezierKernel::Avx2), bezierKernelAvailable(BezierKernel::Avx2));
+  EXPECT_EQ(bezierKernel(), bezierKernelAvailable(BezierKernel::Avx2) ? BezierKernel::Avx2 : BezierKernel::Sse2);
+  useBezierKernel(chosen);
 }
 
 }  // namespace
