@@ -2,6 +2,7 @@
 // draw, the projection and modelview matrices, display lists recorded and replayed, the texture and
 // the switches. Not here: matrix stacks, lighting, fog, points and the filled modes other than
 // triangles and quads, texture matrices, glFrustum (so every vertex keeps w = 1).
+#include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 #include <webgl/webgl1.h>
 
@@ -462,6 +463,14 @@ void vertex(double x, double y, double z) {
   if (runs(*current, Op::Vertex, 0, 0, x, y, z)) doVertex(*current, x, y, z);
 }
 
+// Gives the context's memory back to the browser now rather than when the canvas is collected:
+// a browser keeps only a few contexts alive, and every window switch makes a new one.
+EM_JS(void, loseContext, (EMSCRIPTEN_WEBGL_CONTEXT_HANDLE handle), {
+  const context = GL.getContext(handle);
+  const extension = context && context.GLctx ? context.GLctx.getExtension('WEBGL_lose_context') : null;
+  if (extension) extension.loseContext();
+});
+
 GLenum webglTextureFormat(GLint internalFormat) {
   switch (internalFormat) {
     case 1: return GL_LUMINANCE;
@@ -517,6 +526,7 @@ bool webglDeleteContext(intptr_t context) {
   const auto found = contexts.find(static_cast<EMSCRIPTEN_WEBGL_CONTEXT_HANDLE>(context));
   if (found == contexts.end()) return false;
   if (current == found->second.get()) current = nullptr;
+  loseContext(found->first);
   const bool deleted = emscripten_webgl_destroy_context(found->first) == EMSCRIPTEN_RESULT_SUCCESS;
   contexts.erase(found);
   return deleted;
