@@ -48,17 +48,7 @@ class Drawing(scenario.Scenario):
     def test_crosshair_sits_under_the_pointer(self):
         for x, y in ((400, 300), (123, 457), (12, 590), (790, 40)):
             with self.subTest(pointer=(x, y)):
-                self.page.move(x, y)
-
-                def centred(shot):
-                    lit = [(px, py) for py in range(y - 8, y + 9) for px in range(x - 8, x + 9)
-                           if page.is_white(shot.at(px, py))]
-                    if len(lit) < 16:
-                        return False
-                    cx = sum(p[0] for p in lit) / len(lit)
-                    cy = sum(p[1] for p in lit) / len(lit)
-                    return abs(cx - x) <= 1 and abs(cy - y) <= 1
-                shot = self.page.wait_shot(centred, what="the crosshair at %d, %d" % (x, y))
+                shot = self.expect_crosshair_at(x, y)
                 # Arms of five pixels each way, and nothing beyond them.
                 for dx, dy in ((5, 0), (-5, 0), (0, 5), (0, -5)):
                     self.assertTrue(self.drawn(shot, (x + dx * 0.8, y + dy * 0.8), page.is_white))

@@ -2,6 +2,7 @@
 and Escape ending the program with its exit code and an offer to start again."""
 from selenium.webdriver.common.keys import Keys
 
+import page
 import scenario
 
 MODE_CAPTION = "Chyba pri inicializacii grafickeho rezimu"
@@ -21,8 +22,14 @@ class Question(scenario.Scenario):
         self.page.wait(self.page.fullscreen, 10, "full screen")
         self.assertEqual(self.page.fullscreen(), "splinora-stage")
         self.assertIsNone(self.page.dialog(), "full screen was granted, yet a box is open")
-        # The 800 x 600 scene keeps its shape on the larger screen, and still draws its status line.
+        # The 800 x 600 scene fills the screen at its own shape, with the crosshair under the
+        # pointer there too.
         self.page.wait_shot(lambda shot: shot.lit_count(0, 1, 60, 14) > 20, what="the status line")
+        screen = self.page.script("return [window.innerWidth, window.innerHeight]")
+        left, top, width, height = self.page.canvas_box()
+        self.assertAlmostEqual(width / height, 800 / 600, places=2)
+        self.assertTrue(abs(width - screen[0]) < 1 or abs(height - screen[1]) < 1, (width, height, screen))
+        self.expect_crosshair_at(250, 420, page.is_lit)
 
 
 class RefusedFullScreen(scenario.Scenario):

@@ -212,12 +212,15 @@ class Page:
 
     # The canvas.
     def canvas_box(self):
-        """The canvas's (left, top, width, height) in the viewport, or None while there is none."""
+        """Where the canvas's picture is in the viewport, (left, top, width, height), or None while
+        there is none. In full screen the picture keeps its shape, centred in the canvas's box."""
         return self.script("""
             const c = document.getElementById('splinora-canvas');
             if (!c || c.hidden) return null;
             const r = c.getBoundingClientRect();
-            return [r.left, r.top, r.width, r.height];""")
+            const scale = Math.min(r.width / c.width, r.height / c.height);
+            const w = c.width * scale, h = c.height * scale;
+            return [r.left + (r.width - w) / 2, r.top + (r.height - h) / 2, w, h];""")
 
     def wait_canvas(self):
         return self.wait(self.canvas_box, 20, "the canvas")
@@ -237,7 +240,7 @@ class Page:
         """The canvas as shown, cut from a screenshot of the page, in canvas pixels."""
         left, top, width, height = self.wait_canvas()
         picture = decode_png(self.driver.get_screenshot_as_png())
-        return Cropped(picture, round(left), round(top), width / 800.0, height / 600.0)
+        return Cropped(picture, left, top, width / 800.0, height / 600.0)
 
     def wait_shot(self, predicate, timeout=20.0, what="the picture"):
         found = []
@@ -253,8 +256,9 @@ class Page:
 
     # Input: real pointer and key events.
     def _at(self, x, y):
-        left, top, _, _ = self.wait_canvas()
-        return int(round(left)) + x, int(round(top)) + y
+        left, top, width, _ = self.wait_canvas()
+        scale = width / 800.0
+        return int(left + (x + 0.5) * scale), int(top + (y + 0.5) * scale)
 
     def settle(self):
         """Waits two animation frames: the program's pass in the first has seen the input before it.
@@ -295,7 +299,8 @@ class Cropped:
         self.picture, self.left, self.top, self.sx, self.sy = picture, left, top, scale_x, scale_y
 
     def at(self, x, y):
-        return self.picture.at(self.left + int(x * self.sx), self.top + int(y * self.sy))
+        # The screenshot pixel under the middle of canvas pixel (x, y).
+        return self.picture.at(int(self.left + (x + 0.5) * self.sx), int(self.top + (y + 0.5) * self.sy))
 
     def near(self, x, y, test, reach=1):
         """Whether a pixel within `reach` of canvas pixel (x, y) passes the test."""

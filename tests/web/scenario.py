@@ -32,6 +32,22 @@ class Scenario(unittest.TestCase):
         # The status line is drawn once the first frames are in.
         self.page.wait_shot(lambda shot: shot.lit_count(0, 1, 60, 14) > 20, what="the status line")
 
+    def expect_crosshair_at(self, x, y, drawn=page.is_white):
+        """Moves the pointer to canvas pixel (x, y) and waits for the crosshair centred under it,
+        within one pixel; returns that picture. A canvas shown smaller than its size greys its
+        one-pixel lines, so there any lit pixel is taken for the crosshair's."""
+        self.page.move(x, y)
+
+        def centred(shot):
+            lit = [(px, py) for py in range(y - 8, y + 9) for px in range(x - 8, x + 9)
+                   if drawn(shot.at(px, py))]
+            if len(lit) < 16:
+                return False
+            cx = sum(p[0] for p in lit) / len(lit)
+            cy = sum(p[1] for p in lit) / len(lit)
+            return abs(cx - x) <= 1 and abs(cy - y) <= 1
+        return self.page.wait_shot(centred, what="the crosshair at %d, %d" % (x, y))
+
     def expect_end(self, code):
         self.page.wait(lambda: self.page.exit_code() is not None, 20, "the program to end")
         self.assertEqual(self.page.exit_code(), code)
