@@ -58,6 +58,9 @@ constexpr int largeGroups = 2;
 inline Doubles splat(double v) { return _mm_set1_pd(v); }
 inline Doubles load(const double* p) { return _mm_loadu_pd(p); }
 inline void store(double* p, Doubles v) { _mm_storeu_pd(p, v); }
+inline void storeAsFloats(float* p, Doubles v) {
+  _mm_storel_pi(reinterpret_cast<__m64*>(p), _mm_cvtpd_ps(v));
+}
 inline Doubles roundToFloat(Doubles v) { return _mm_cvtps_pd(_mm_cvtpd_ps(v)); }
 inline Doubles atMost(Doubles a, Doubles b) { return _mm_cmple_pd(a, b); }
 inline Doubles equal(Doubles a, Doubles b) { return _mm_cmpeq_pd(a, b); }
@@ -91,6 +94,7 @@ constexpr int largeGroups = 1;
 inline Doubles splat(double v) { return _mm256_set1_pd(v); }
 inline Doubles load(const double* p) { return _mm256_loadu_pd(p); }
 inline void store(double* p, Doubles v) { _mm256_storeu_pd(p, v); }
+inline void storeAsFloats(float* p, Doubles v) { _mm_storeu_ps(p, _mm256_cvtpd_ps(v)); }
 inline Doubles roundToFloat(Doubles v) { return _mm256_cvtps_pd(_mm256_cvtpd_ps(v)); }
 inline Doubles atMost(Doubles a, Doubles b) { return _mm256_cmp_pd(a, b, _CMP_LE_OQ); }
 inline Doubles equal(Doubles a, Doubles b) { return _mm256_cmp_pd(a, b, _CMP_EQ_OQ); }
@@ -127,7 +131,9 @@ BezierKernel& chosenKernel() {
 unsigned ordinaryCoordinate(float v) {
   uint32_t bits;
   std::memcpy(&bits, &v, sizeof bits);
-  return static_cast<unsigned>((bits & 0x7f800000u) != 0x7f800000u) & static_cast<unsigned>(bits != 0x80000000u);
+  const unsigned finite = (bits & 0x7f800000u) != 0x7f800000u;
+  const unsigned negativeZero = bits == 0x80000000u;
+  return finite & (negativeZero ^ 1u);
 }
 
 // The first address in the block that is aligned for any kernel's vectors (the block has room).

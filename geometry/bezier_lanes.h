@@ -1,8 +1,9 @@
 // The Bezier vertex arithmetic on vectors of doubles, written once for every vector width.
 // bezier.cpp includes this file inside one namespace per width (so no include guard); the
 // namespace supplies `Doubles`, `width`, the group counts and the primitives splat, load, store,
-// roundToFloat, atMost, equal, positive, both, pick and laneBits. Every lane does exactly the
-// operations of one vertex in the order the scalar rules give, so all widths produce the same bits.
+// storeAsFloats, roundToFloat, atMost, equal, positive, both, pick and laneBits. Every lane does
+// exactly the operations of one vertex in the order the scalar rules give, so all widths produce
+// the same bits.
 
 // The lane numbers 0, 1, ... as doubles, for vectors of whole numbers.
 constexpr double laneNumbers[4] = {0.0, 1.0, 2.0, 3.0};
@@ -52,22 +53,21 @@ inline void formRatios(int d, double* up, double* down) {
   }
 }
 
-inline void emitVertex(double x, double y, double z) {
-  const ScenePoint vertex = {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)};
-  glVertex3fv(&vertex.x);
-}
-
-// Hands the vertices of one block of lanes to OpenGL; lanes past the last vertex are not drawn.
+// Hands the vertices of one block of lanes to OpenGL, each coordinate rounded to float; lanes past
+// the last vertex are not drawn.
 template <int groups>
 void emitBlock(const Doubles* x, const Doubles* y, const Doubles* z, int64_t first, int64_t n) {
   constexpr int lanes = groups * width;
-  double xs[lanes], ys[lanes], zs[lanes];
+  float xs[lanes], ys[lanes], zs[lanes];
   for (int g = 0; g < groups; ++g) {
-    store(xs + g * width, x[g]);
-    store(ys + g * width, y[g]);
-    store(zs + g * width, z[g]);
+    storeAsFloats(xs + g * width, x[g]);
+    storeAsFloats(ys + g * width, y[g]);
+    storeAsFloats(zs + g * width, z[g]);
   }
-  for (int l = 0; l < lanes && first + l <= n; ++l) emitVertex(xs[l], ys[l], zs[l]);
+  for (int l = 0; l < lanes && first + l <= n; ++l) {
+    const ScenePoint vertex = {xs[l], ys[l], zs[l]};
+    glVertex3fv(&vertex.x);
+  }
 }
 
 // The parameters t = fl(j / n) of one block of lanes, lanes past the last vertex repeating it;

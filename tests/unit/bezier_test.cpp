@@ -87,7 +87,8 @@ std::vector<ScenePoint> unusualPolygon(std::mt19937& rng, int count, int variant
       for (ScenePoint& p : points) p.x = -0.0f;
       break;
     case 1:
-      for (size_t k = 0; k < points.size(); ++k) points[k].x = k % 2 ? -0.0f : -std::numeric_limits<float>::denorm_min();
+      for (size_t k = 0; k < points.size(); ++k)
+        points[k].x = k % 2 ? -0.0f : -std::numeric_limits<float>::denorm_min();
       break;
     case 2:
       points[points.size() / 3].y = std::numeric_limits<float>::infinity();
@@ -425,12 +426,13 @@ INSTANTIATE_TEST_SUITE_P(EveryKernel, BezierKernels, testing::Values(BezierKerne
 // leaves the choice as it was.
 TEST(BezierKernelChoice, WidestAvailableAndRefusalChangesNothing) {
   const BezierKernel chosen = bezierKernel();
+  const BezierKernel widest = bezierKernelAvailable(BezierKernel::Avx2) ? BezierKernel::Avx2 : BezierKernel::Sse2;
   EXPECT_TRUE(bezierKernelAvailable(BezierKernel::Sse2));
-  EXPECT_EQ(chosen, bezierKernelAvailable(BezierKernel::Avx2) ? BezierKernel::Avx2 : BezierKernel::Sse2);
+  EXPECT_EQ(chosen, widest);
   ASSERT_TRUE(useBezierKernel(BezierKernel::Sse2));
   EXPECT_EQ(bezierKernel(), BezierKernel::Sse2);
   EXPECT_EQ(useBezierKernel(BezierKernel::Avx2), bezierKernelAvailable(BezierKernel::Avx2));
-  EXPECT_EQ(bezierKernel(), bezierKernelAvailable(BezierKernel::Avx2) ? BezierKernel::Avx2 : BezierKernel::Sse2);
+  EXPECT_EQ(bezierKernel(), widest);
   useBezierKernel(chosen);
 }
 
