@@ -129,10 +129,10 @@ bool CheckedRun::step(const inputDriver::Step& s) {
   const std::string keysBefore = model_.checkBeforePass();
   if (!keysBefore.empty()) fail(keysBefore);
   const int64_t refusedBefore = failingAllocation::refusals();
-  const int64_t clearsBefore = ruleCheckingGl::counts().clears;
+  const ruleCheckingGl::Counts countsBefore = ruleCheckingGl::counts();
   const PassResult result = inputDriver::apply(s);
   ++frames_;
-  afterFrame(result, refusedBefore, clearsBefore);
+  afterFrame(result, refusedBefore, countsBefore);
   if (result == PassResult::CreationFailed) {
     ++creationsFailed_;
     running_ = false;
@@ -143,7 +143,7 @@ bool CheckedRun::step(const inputDriver::Step& s) {
   return running_;
 }
 
-void CheckedRun::afterFrame(PassResult result, int64_t refusedBefore, int64_t clearsBefore) {
+void CheckedRun::afterFrame(PassResult result, int64_t refusedBefore, const ruleCheckingGl::Counts& before) {
   const int64_t refused = failingAllocation::refusals() - refusedBefore;
   const bool drew = model_.drawsFrames();
   if (!drew) ++minimisedPasses_;
@@ -152,8 +152,16 @@ void CheckedRun::afterFrame(PassResult result, int64_t refusedBefore, int64_t cl
   if (ruleCheckingGl::violations() != 0) fail("OpenGL: " + ruleCheckingGl::firstViolation());
   const std::string between = ruleCheckingGl::checkBetweenFrames();
   if (!between.empty()) fail("OpenGL after the pass: " + between);
-  if (ruleCheckingGl::counts().clears - clearsBefore != (drew ? 1 : 0))
+  const ruleCheckingGl::Counts after = ruleCheckingGl::counts();
+  if (after.clears - before.clears != (drew ? 1 : 0))
     fail(drew ? "the pass did not draw exactly one frame" : "a frame was drawn while minimised");
+  // The picture's shape: exact, or with a refused scratch block, some Bezier batches missing.
+  const ruleCheckingGl::LineDrawing drawn = after.drawn - before.drawn;
+  const ruleCheckingGl::LineDrawing expected = drew ? model_.expectedDrawing() : ruleCheckingGl::LineDrawing{0, 0, 0, 0};
+  const bool fewer = drawn.strips <= expected.strips && drawn.stripVertices <= expected.stripVertices &&
+                     drawn.lineBatches == expected.lineBatches && drawn.lineVertices == expected.lineVertices;
+  if (refused == 0 ? !(drawn == expected) : !fewer)
+    fail("drew " + ruleCheckingGl::describe(drawn) + ", not " + ruleCheckingGl::describe(expected));
   if (result == PassResult::CreationFailed && refused == 0) fail("an F1 switch failed with no allocation refused");
   const std::string boxes = checkBoxes(result == PassResult::CreationFailed);
   if (!boxes.empty()) fail(boxes);

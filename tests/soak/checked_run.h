@@ -8,6 +8,7 @@
 
 #include "tests/support/curve_model.h"
 #include "tests/support/input_driver.h"
+#include "tests/support/rule_checking_gl.h"
 
 class CheckedRun {
  public:
@@ -36,7 +37,7 @@ class CheckedRun {
 
  private:
   void fail(const std::string& what);
-  void afterFrame(PassResult result, int64_t refusedBefore, int64_t clearsBefore);
+  void afterFrame(PassResult result, int64_t refusedBefore, const ruleCheckingGl::Counts& before);
   std::string checkBoxes(bool creationFailed);
   void checkHeap(const char* when);
 

@@ -46,6 +46,43 @@ ModelCurve edited(ModelCurve c, bool click, const ScenePoint& p) {
   return c;
 }
 
+// The batches one curve draws in a frame: a Bezier strip of 100 pieces and, while unfinished, its
+// control polygon; Ferguson segments of 50 pieces with their chord and tangent lines while
+// unfinished, the preview segment of 100 pieces or the single red and blue lines.
+void addDrawing(ruleCheckingGl::LineDrawing& d, const ModelCurve& c) {
+  const auto strip = [&d](int64_t vertices) {
+    ++d.strips;
+    d.stripVertices += vertices;
+  };
+  const auto lines = [&d](int64_t vertices) {
+    ++d.lineBatches;
+    d.lineVertices += vertices;
+  };
+  if (c.type == Bezier) {
+    if (c.points.size() < 2) return;  // fewer than two control points draw nothing
+    strip(101);
+    if (!c.finished) strip(static_cast<int64_t>(c.points.size()));
+    return;
+  }
+  const auto n = static_cast<int64_t>(c.points.size());
+  const auto m = static_cast<int64_t>(c.tangents.size());
+  for (int64_t k = 1; k < m; ++k) {
+    strip(51);
+    if (!c.finished) lines(6);
+  }
+  if (c.finished) return;
+  if (n > 0 && m < n) {
+    if (m == 0) {
+      lines(2);
+    } else {
+      strip(101);
+      lines(6);
+    }
+  }
+  if (n > 0 && m == n) lines(2);
+  if (m == 1) lines(2);
+}
+
 bool same(const ScenePoint& a, const ScenePoint& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 
 std::string text(const ScenePoint& p) {
@@ -170,6 +207,7 @@ int64_t CurveModel::frame(const uint8_t* seen) {
   // the program stored: a dropped click leaves the curve as if there had been none.
   const bool setSurvives = !seen[vk::K] && !seen[vk::F1];
   int64_t explained = 0;
+  expected_ = {0, 0, 1, 4};  // the crosshair
 
   // The curve pass.
   for (size_t i = 0; i < slots_.size(); ++i) {
@@ -185,6 +223,7 @@ int64_t CurveModel::frame(const uint8_t* seen) {
       }
     }
     slot = std::move(withClick);
+    addDrawing(expected_, slot);
   }
   keys_[vk::LeftButton] = 0;
 

@@ -9,6 +9,7 @@
 #include "app/main_loop.h"
 #include "geometry/scene_point.h"
 #include "system/input_state.h"
+#include "tests/support/rule_checking_gl.h"
 
 struct ModelCurve {
   bool present;  // false: the record could not be allocated, and the slot stays empty
@@ -46,6 +47,10 @@ class CurveModel {
   // The program ended and its window is gone: every curve was deleted.
   void programEnded();
 
+  // What the last frame should have drawn outside the font's lists: the crosshair and each
+  // curve in the state its click left it in, by the editing step's drawing rules.
+  const ruleCheckingGl::LineDrawing& expectedDrawing() const { return expected_; }
+
   size_t slotCount() const { return slots_.size(); }
   size_t longestCurve() const;  // points of the longest curve
 
@@ -64,4 +69,5 @@ class CurveModel {
   DesktopPoint pointer_ = {0, 0};      // where the platform puts the pointer now
   DesktopPoint pointerSeen_ = {0, 0};  // where the last drawn frame read it
   bool active_ = true;
+  ruleCheckingGl::LineDrawing expected_ = {0, 0, 0, 0};
 };

@@ -21,7 +21,7 @@ struct State {
 };
 
 State state;
-ruleCheckingGl::Counts tally = {0, 0, 0, 0};
+ruleCheckingGl::Counts tally = {0, 0, 0, 0, {0, 0, 0, 0}};
 std::string first;
 int64_t broken = 0;
 volatile unsigned char sink = 0;
@@ -56,9 +56,24 @@ void readBytes(const void* data, size_t size) {
 
 namespace ruleCheckingGl {
 
+bool operator==(const LineDrawing& a, const LineDrawing& b) {
+  return a.strips == b.strips && a.stripVertices == b.stripVertices && a.lineBatches == b.lineBatches &&
+         a.lineVertices == b.lineVertices;
+}
+
+LineDrawing operator-(const LineDrawing& a, const LineDrawing& b) {
+  return {a.strips - b.strips, a.stripVertices - b.stripVertices, a.lineBatches - b.lineBatches,
+          a.lineVertices - b.lineVertices};
+}
+
+std::string describe(const LineDrawing& d) {
+  return std::to_string(d.strips) + " strips of " + std::to_string(d.stripVertices) + " vertices, " +
+         std::to_string(d.lineBatches) + " line batches of " + std::to_string(d.lineVertices) + " vertices";
+}
+
 void reset() {
   state = State{};
-  tally = {0, 0, 0, 0};
+  tally = {0, 0, 0, 0, {0, 0, 0, 0}};
   first.clear();
   broken = 0;
 }
@@ -100,6 +115,13 @@ void APIENTRY glEnd() {
   }
   state.insideBegin = false;
   const int64_t n = state.batchVertices;
+  if (!state.listOpen && state.mode == GL_LINE_STRIP) {
+    ++tally.drawn.strips;
+    tally.drawn.stripVertices += n;
+  } else if (!state.listOpen && state.mode == GL_LINES) {
+    ++tally.drawn.lineBatches;
+    tally.drawn.lineVertices += n;
+  }
   if (state.mode == GL_LINES && n % 2 != 0) violate("glEnd", "GL_LINES with an odd vertex count");
   if (state.mode == GL_LINE_STRIP && n < 2) violate("glEnd", "a line strip of fewer than 2 vertices");
   if (state.mode == GL_QUADS && n != 4) violate("glEnd", "a glyph quad without 4 vertices");

@@ -9,11 +9,25 @@
 
 namespace ruleCheckingGl {
 
+// What was drawn outside display lists, by kind: the shape of a picture, comparable with what a
+// model of the scene expects.
+struct LineDrawing {
+  int64_t strips;
+  int64_t stripVertices;
+  int64_t lineBatches;  // GL_LINES pairs
+  int64_t lineVertices;
+};
+
+bool operator==(const LineDrawing& a, const LineDrawing& b);
+LineDrawing operator-(const LineDrawing& a, const LineDrawing& b);
+std::string describe(const LineDrawing& drawing);
+
 struct Counts {
   int64_t calls;
   int64_t vertices;
   int64_t clears;  // one per drawn frame
   int64_t batches;
+  LineDrawing drawn;
 };
 
 // Forgets every violation and count; the state becomes that of a new context (colour white,
