@@ -112,14 +112,20 @@ TEST_F(HostileFont, AtAnF1SwitchEndsTheProgramWithZeroAfterTheOldWindowIsGone) {
 
 INSTANTIATE_TEST_SUITE_P(
     Font, HostileFontFile,
+    // Each case names the reader's text it leads to; the harness sees only the box's caption.
     ::testing::Values(
-        // The information header's size field says 40, but the file ends 20 bytes into it.
+        // The information header's size field says 40, but the file ends 20 bytes into it:
+        // "Failed to open DIB file data/font.bmp."
         FontBytes{"TruncatedInformationHeader", bmpFile(Bitmap{}).substr(0, 34)},
-        // 2^31 - 1 square with a few pixel bytes: the claimed rows must not be read.
+        // 2^31 - 1 square with a few pixel bytes, whose claimed rows must not be read:
+        // "Image file conversion error."
         FontBytes{"HugeDimensions", withDimensions(0x7FFFFFFF, 0x7FFFFFFF, 0)},
-        // A run-length picture's size is not bounded by its bytes: 2^30 square would be 3 EiB.
+        // A run-length picture's size is not bounded by its bytes; 2^30 square would be 3 EiB:
+        // "Out of memory.", before anything is allocated.
         FontBytes{"HugeRunLengthPicture", withDimensions(0x40000000, 0x40000000, 1)},
+        // "Image file conversion error."
         FontBytes{"PixelOffsetPastTheEnd", offsetPastTheEnd()},
+        // "Image file conversion error."
         FontBytes{"RunPastTheRowEnd", runPastTheRowEnd()}),
     [](const ::testing::TestParamInfo<FontBytes>& param) { return std::string(param.param.name); });
 
