@@ -157,7 +157,8 @@ void CheckedRun::afterFrame(PassResult result, int64_t refusedBefore, const rule
     fail(drew ? "the pass did not draw exactly one frame" : "a frame was drawn while minimised");
   // The picture's shape: exact, or with a refused scratch block, some Bezier batches missing.
   const ruleCheckingGl::LineDrawing drawn = after.drawn - before.drawn;
-  const ruleCheckingGl::LineDrawing expected = drew ? model_.expectedDrawing() : ruleCheckingGl::LineDrawing{0, 0, 0, 0};
+  const ruleCheckingGl::LineDrawing nothing = {0, 0, 0, 0};
+  const ruleCheckingGl::LineDrawing expected = drew ? model_.expectedDrawing() : nothing;
   const bool fewer = drawn.strips <= expected.strips && drawn.stripVertices <= expected.stripVertices &&
                      drawn.lineBatches == expected.lineBatches && drawn.lineVertices == expected.lineVertices;
   if (refused == 0 ? !(drawn == expected) : !fewer)

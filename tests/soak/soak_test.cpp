@@ -96,7 +96,8 @@ const Tampering tamperings[] = {
     {"a curve finished by itself", [] { curves[0]->finished = true; }, "slot 0 finished 1, not 0"},
     {"the next type changed", [] { newCurveType = Bezier; }, "newCurveType 1, not 2"},
     {"a key written past the messages", [] { keys.down[vk::K] = 1; }, "before the pass key 75 is 1"},
-    {"a block the program never frees", [] { leakedBlock = new (std::nothrow) char[16]; }, "16 more than at the start"},
+    {"a block the program never frees", [] { leakedBlock = new (std::nothrow) char[16]; },
+     "16 more than at the start"},
     {"a glBegin left open", [] { glBegin(GL_LINES); }, "glClear: called between glBegin and glEnd"},
 };
 

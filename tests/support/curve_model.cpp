@@ -321,8 +321,8 @@ std::string CurveModel::compareWithProgram() const {
     }
   }
   if (pointerPos.x != pointerSeen_.x || pointerPos.y != pointerSeen_.y) {
-    s << "pointerPos (" << pointerPos.x << ", " << pointerPos.y << "), not (" << pointerSeen_.x << ", " << pointerSeen_.y
-      << ")";
+    s << "pointerPos (" << pointerPos.x << ", " << pointerPos.y << "), not (" << pointerSeen_.x << ", "
+      << pointerSeen_.y << ")";
     return s.str();
   }
   return "";

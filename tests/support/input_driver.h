@@ -29,8 +29,9 @@ void activate(std::vector<Step>& steps, bool notMinimised);
 void frame(std::vector<Step>& steps);
 
 // Delivers one step: a key or button message as the window procedure records it, a pointer
-// move the next frame reads, a WM_ACTIVATE's minimised state, or a pass of the main loop with an empty queue (the frame, Escape
-// or present, the F1 switch, then releaseTappedKeys). Non-frame steps give Continue.
+// move the next frame reads, a WM_ACTIVATE's minimised state, or a pass of the main loop with an
+// empty queue (the frame, Escape or present, the F1 switch, then releaseTappedKeys). Non-frame
+// steps give Continue.
 PassResult apply(const Step& step);
 
 // The kinds of stretch the random stream is made of.

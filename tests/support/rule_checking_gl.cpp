@@ -237,7 +237,8 @@ void APIENTRY glDisable(GLenum cap) {
 
 void APIENTRY glBlendFunc(GLenum source, GLenum destination) {
   outside("glBlendFunc");
-  if (source != GL_SRC_ALPHA || destination != GL_ONE_MINUS_SRC_COLOR) violate("glBlendFunc", "not the text blend");
+  if (source != GL_SRC_ALPHA || destination != GL_ONE_MINUS_SRC_COLOR)
+    violate("glBlendFunc", "not the text blend");
 }
 
 }  // extern "C"
