@@ -1,10 +1,11 @@
-// The rule-checking OpenGL: implements the OpenGL 1.1 entry points the program uses.
+// The rule-checking OpenGL: every entry point of gl_entry_points.h, each checked as it comes.
 #include "tests/support/rule_checking_gl.h"
 
 #include <cmath>
 #include <cstring>
 
 #include "system/opengl.h"
+#include "tests/support/gl_entry_points.h"
 
 namespace {
 
@@ -30,15 +31,12 @@ void violate(const char* call, const char* rule) {
   if (broken++ == 0) first = std::string(call) + ": " + rule;
 }
 
-// Every call outside begin .. end is one of these; inside, only vertices, colours and texture
-// coordinates may come.
+// Between glBegin and glEnd only vertices, colours and texture coordinates may come.
 void outside(const char* call) {
-  ++tally.calls;
   if (state.insideBegin) violate(call, "called between glBegin and glEnd");
 }
 
 void vertex(const char* call, double x, double y, double z) {
-  ++tally.calls;
   ++tally.vertices;
   if (!state.insideBegin) violate(call, "vertex outside glBegin .. glEnd");
   if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) violate(call, "vertex not finite");
@@ -94,23 +92,29 @@ std::string checkBetweenFrames() {
 
 }  // namespace ruleCheckingGl
 
-extern "C" {
+namespace {
 
-void APIENTRY glBegin(GLenum mode) {
-  outside("glBegin");
+// Each call's rules. A call with none of its own may only not come between glBegin and glEnd,
+// so an entry point added to the list is checked for that at least.
+template <GlOp op, typename... A>
+void check(GlOpTag<op>, const char* call, A...) {
+  outside(call);
+}
+
+void check(GlOpTag<GlOp::Begin>, const char* call, GLenum mode) {
+  outside(call);
   // Lines and strips are drawn directly; quads only inside the glyph lists.
   const bool allowed = state.listOpen ? mode == GL_QUADS : (mode == GL_LINES || mode == GL_LINE_STRIP);
-  if (!allowed) violate("glBegin", "mode not used in this place");
+  if (!allowed) violate(call, "mode not used in this place");
   state.insideBegin = true;
   state.mode = mode;
   state.batchVertices = 0;
   ++tally.batches;
 }
 
-void APIENTRY glEnd() {
-  ++tally.calls;
+void check(GlOpTag<GlOp::End>, const char* call) {
   if (!state.insideBegin) {
-    violate("glEnd", "without glBegin");
+    violate(call, "without glBegin");
     return;
   }
   state.insideBegin = false;
@@ -122,60 +126,52 @@ void APIENTRY glEnd() {
     ++tally.drawn.lineBatches;
     tally.drawn.lineVertices += n;
   }
-  if (state.mode == GL_LINES && n % 2 != 0) violate("glEnd", "GL_LINES with an odd vertex count");
-  if (state.mode == GL_LINE_STRIP && n < 2) violate("glEnd", "a line strip of fewer than 2 vertices");
-  if (state.mode == GL_QUADS && n != 4) violate("glEnd", "a glyph quad without 4 vertices");
+  if (state.mode == GL_LINES && n % 2 != 0) violate(call, "GL_LINES with an odd vertex count");
+  if (state.mode == GL_LINE_STRIP && n < 2) violate(call, "a line strip of fewer than 2 vertices");
+  if (state.mode == GL_QUADS && n != 4) violate(call, "a glyph quad without 4 vertices");
 }
 
-void APIENTRY glVertex2i(GLint x, GLint y) { vertex("glVertex2i", x, y, 0.0); }
-void APIENTRY glVertex3f(GLfloat x, GLfloat y, GLfloat z) { vertex("glVertex3f", x, y, z); }
-void APIENTRY glVertex3fv(const GLfloat* v) { vertex("glVertex3fv", v[0], v[1], v[2]); }
+void check(GlOpTag<GlOp::Vertex2i>, const char* call, GLint x, GLint y) { vertex(call, x, y, 0.0); }
+void check(GlOpTag<GlOp::Vertex3f>, const char* call, GLfloat x, GLfloat y, GLfloat z) {
+  vertex(call, x, y, z);
+}
+void check(GlOpTag<GlOp::Vertex3fv>, const char* call, const GLfloat* v) { vertex(call, v[0], v[1], v[2]); }
 
-void APIENTRY glColor3f(GLfloat r, GLfloat g, GLfloat b) {
-  ++tally.calls;
+void check(GlOpTag<GlOp::Color3f>, const char*, GLfloat r, GLfloat g, GLfloat b) {
   state.colour[0] = r;
   state.colour[1] = g;
   state.colour[2] = b;
 }
 
-void APIENTRY glTexCoord2f(GLfloat, GLfloat) {
-  ++tally.calls;
-  if (!state.insideBegin || !state.listOpen) violate("glTexCoord2f", "outside a glyph quad");
+void check(GlOpTag<GlOp::TexCoord2f>, const char* call, GLfloat, GLfloat) {
+  if (!state.insideBegin || !state.listOpen) violate(call, "outside a glyph quad");
 }
 
-void APIENTRY glClear(GLbitfield mask) {
-  outside("glClear");
+void check(GlOpTag<GlOp::Clear>, const char* call, GLbitfield mask) {
+  outside(call);
   ++tally.clears;
-  if (mask != GL_COLOR_BUFFER_BIT) violate("glClear", "clears more than the colour buffer");
+  if (mask != GL_COLOR_BUFFER_BIT) violate(call, "clears more than the colour buffer");
 }
 
-void APIENTRY glLoadIdentity() { outside("glLoadIdentity"); }
-void APIENTRY glViewport(GLint, GLint, GLsizei w, GLsizei h) {
-  outside("glViewport");
-  if (w < 0 || h <= 0) violate("glViewport", "negative or zero size");
+void check(GlOpTag<GlOp::Viewport>, const char* call, GLint, GLint, GLsizei w, GLsizei h) {
+  outside(call);
+  if (w < 0 || h <= 0) violate(call, "negative or zero size");
 }
-void APIENTRY glMatrixMode(GLenum) { outside("glMatrixMode"); }
-void APIENTRY glOrtho(GLdouble, GLdouble, GLdouble, GLdouble, GLdouble, GLdouble) { outside("glOrtho"); }
-void APIENTRY glShadeModel(GLenum) { outside("glShadeModel"); }
-void APIENTRY glClearColor(GLclampf, GLclampf, GLclampf, GLclampf) { outside("glClearColor"); }
 
-void APIENTRY glGenTextures(GLsizei n, GLuint* textures) {
-  outside("glGenTextures");
+void check(GlOpTag<GlOp::GenTextures>, const char* call, GLsizei n, GLuint* textures) {
+  outside(call);
   for (GLsizei k = 0; k < n; ++k) textures[k] = state.nextTexture++;
 }
 
-void APIENTRY glBindTexture(GLenum, GLuint) { outside("glBindTexture"); }
-void APIENTRY glTexParameteri(GLenum, GLenum, GLint) { outside("glTexParameteri"); }
-
-void APIENTRY glPixelStorei(GLenum name, GLint value) {
-  outside("glPixelStorei");
+void check(GlOpTag<GlOp::PixelStorei>, const char* call, GLenum name, GLint value) {
+  outside(call);
   if (name == GL_UNPACK_ALIGNMENT) state.unpackAlignment = value;
 }
 
-void APIENTRY glTexImage2D(GLenum, GLint, GLint, GLsizei width, GLsizei height, GLint, GLenum format,
-                           GLenum type, const GLvoid* pixels) {
-  outside("glTexImage2D");
-  if (format != GL_RGB || type != GL_UNSIGNED_BYTE) violate("glTexImage2D", "not RGB bytes");
+void check(GlOpTag<GlOp::TexImage2D>, const char* call, GLenum, GLint, GLint, GLsizei width, GLsizei height,
+           GLint, GLenum format, GLenum type, const GLvoid* pixels) {
+  outside(call);
+  if (format != GL_RGB || type != GL_UNSIGNED_BYTE) violate(call, "not RGB bytes");
   if (pixels == nullptr || width <= 0 || height <= 0) return;
   // Exactly the bytes OpenGL reads under the unpack alignment: the last row without its fill.
   const size_t row = static_cast<size_t>(width) * 3;
@@ -184,61 +180,76 @@ void APIENTRY glTexImage2D(GLenum, GLint, GLint, GLsizei width, GLsizei height, 
   readBytes(pixels, stride * static_cast<size_t>(height - 1) + row);
 }
 
-GLuint APIENTRY glGenLists(GLsizei) {
-  outside("glGenLists");
+GLuint check(GlOpTag<GlOp::GenLists>, const char* call, GLsizei) {
+  outside(call);
   return 1;
 }
 
-void APIENTRY glNewList(GLuint, GLenum) {
-  outside("glNewList");
-  if (state.listOpen) violate("glNewList", "a list is already open");
+void check(GlOpTag<GlOp::NewList>, const char* call, GLuint, GLenum) {
+  outside(call);
+  if (state.listOpen) violate(call, "a list is already open");
   state.listOpen = true;
 }
 
-void APIENTRY glEndList() {
-  outside("glEndList");
-  if (!state.listOpen) violate("glEndList", "no list is open");
+void check(GlOpTag<GlOp::EndList>, const char* call) {
+  outside(call);
+  if (!state.listOpen) violate(call, "no list is open");
   state.listOpen = false;
 }
 
-void APIENTRY glTranslatef(GLfloat, GLfloat, GLfloat) { outside("glTranslatef"); }
-void APIENTRY glDeleteLists(GLuint, GLsizei) { outside("glDeleteLists"); }
-void APIENTRY glListBase(GLuint) { outside("glListBase"); }
-
-void APIENTRY glCallLists(GLsizei n, GLenum type, const GLvoid* lists) {
-  outside("glCallLists");
-  if (type != GL_BYTE) violate("glCallLists", "offsets not signed bytes");
-  if (!state.texturing || !state.blending) violate("glCallLists", "text drawn without texturing and blending");
+void check(GlOpTag<GlOp::CallLists>, const char* call, GLsizei n, GLenum type, const GLvoid* lists) {
+  outside(call);
+  if (type != GL_BYTE) violate(call, "offsets not signed bytes");
+  if (!state.texturing || !state.blending) violate(call, "text drawn without texturing and blending");
   if (n > 0) readBytes(lists, static_cast<size_t>(n));
 }
 
-void APIENTRY glEnable(GLenum cap) {
-  outside("glEnable");
+void check(GlOpTag<GlOp::Enable>, const char* call, GLenum cap) {
+  outside(call);
   if (cap == GL_TEXTURE_2D) {
-    if (state.texturing) violate("glEnable", "texturing switched on twice");
+    if (state.texturing) violate(call, "texturing switched on twice");
     state.texturing = true;
   } else if (cap == GL_BLEND) {
-    if (!state.texturing) violate("glEnable", "blending outside the overlay");
+    if (!state.texturing) violate(call, "blending outside the overlay");
     state.blending = true;
   } else {
-    violate("glEnable", "a capability the program does not use");
+    violate(call, "a capability the program does not use");
   }
 }
 
-void APIENTRY glDisable(GLenum cap) {
-  outside("glDisable");
+void check(GlOpTag<GlOp::Disable>, const char* call, GLenum cap) {
+  outside(call);
   if (cap == GL_TEXTURE_2D) {
-    if (state.blending) violate("glDisable", "texturing off while blending is on");
+    if (state.blending) violate(call, "texturing off while blending is on");
     state.texturing = false;
   } else if (cap == GL_BLEND) {
     state.blending = false;
   }
 }
 
-void APIENTRY glBlendFunc(GLenum source, GLenum destination) {
-  outside("glBlendFunc");
-  if (source != GL_SRC_ALPHA || destination != GL_ONE_MINUS_SRC_COLOR)
-    violate("glBlendFunc", "not the text blend");
+void check(GlOpTag<GlOp::BlendFunc>, const char* call, GLenum source, GLenum destination) {
+  outside(call);
+  if (source != GL_SRC_ALPHA || destination != GL_ONE_MINUS_SRC_COLOR) violate(call, "not the text blend");
 }
+
+// One entry point: counts the call, then checks it; the macro below gives it its name.
+template <GlOp op, typename R>
+struct CheckedCall {
+  const char* name;
+  template <typename... A>
+  R operator()(A... arguments) const {
+    ++tally.calls;
+    return check(GlOpTag<op>{}, name, arguments...);
+  }
+};
+
+}  // namespace
+
+extern "C" {
+
+#define SPLINORA_RULE_CHECKING_GL(returnType, name, op, parameters, arguments) \
+  returnType APIENTRY name parameters { return CheckedCall<GlOp::op, returnType>{#name} arguments; }
+SPLINORA_GL_ENTRY_POINTS(SPLINORA_RULE_CHECKING_GL)
+#undef SPLINORA_RULE_CHECKING_GL
 
 }  // extern "C"
