@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -21,6 +22,11 @@
 #include "tests/support/recording_gl.h"
 #include "tests/unit/literal_bezier.h"
 #include "tests/unit/previous_bezier.h"
+
+// Test names and messages show a kernel by its name.
+static void PrintTo(BezierKernel kernel, std::ostream* out) {
+  *out << (kernel == BezierKernel::Avx2 ? "AVX2" : "SSE2");
+}
 
 namespace {
 
