@@ -70,7 +70,7 @@ inline Doubles pick(Doubles mask, Doubles a, Doubles b) {
   return _mm_or_pd(_mm_and_pd(mask, a), _mm_andnot_pd(mask, b));
 }
 inline int laneBits(Doubles mask) { return _mm_movemask_pd(mask); }
-#include "geometry/bezier_lanes.h"
+#include "geometry/bezier_lanes.inc"
 }  // namespace sse2
 
 // The AVX2 kernel, four lanes per vector, compiled for AVX2 alone: fused multiply-add is a
@@ -102,7 +102,7 @@ inline Doubles positive(Doubles a) { return _mm256_cmp_pd(a, _mm256_setzero_pd()
 inline Doubles both(Doubles a, Doubles b) { return _mm256_and_pd(a, b); }
 inline Doubles pick(Doubles mask, Doubles a, Doubles b) { return _mm256_blendv_pd(b, a, mask); }
 inline int laneBits(Doubles mask) { return _mm256_movemask_pd(mask); }
-#include "geometry/bezier_lanes.h"
+#include "geometry/bezier_lanes.inc"
 }  // namespace avx2
 #if defined(__clang__)
 #pragma clang attribute pop
