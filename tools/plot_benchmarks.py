@@ -232,10 +232,10 @@ def main(argv):
             if not series:
                 raise InputError(f"{args.curves} has no bezier.../<degree> benchmark with items_per_second")
         frame_sets = []
-        for spec in args.frames:
-            label, sep, path = spec.rpartition("=")  # a label may hold "=", a path rarely does
+        for frames_arg in args.frames:
+            label, sep, path = frames_arg.rpartition("=")  # a label may hold "=", a path rarely does
             if not sep or not label or not path:
-                raise InputError(f"--frames wants LABEL=FILE, not {spec!r}")
+                raise InputError(f"--frames wants LABEL=FILE, not {frames_arg!r}")
             frame_sets.append((label, load_runs(path)[0]))
         rows = frame_table(frame_sets) if frame_sets else []
         if frame_sets and not rows:
