@@ -36,7 +36,7 @@ std::string utf8FromWindows1250(const char* text) {
 }
 
 Uint32 iconFlags(unsigned flags) {
-  switch (flags & 0xF0u) {
+  switch (mb::icon(flags)) {
     case mb::IconStop: return SDL_MESSAGEBOX_ERROR;
     case mb::IconExclamation: return SDL_MESSAGEBOX_WARNING;
     case mb::IconQuestion:
@@ -66,7 +66,7 @@ DesktopPoint platformPointerPosition() {
 int platformMessageBox(MessageBoxOwner owner, const char* text, const char* caption, unsigned flags) {
   const std::string utf8Text = utf8FromWindows1250(text);
   const std::string utf8Caption = utf8FromWindows1250(caption);
-  const bool yesNo = (flags & 0xFu) == mb::YesNo;
+  const bool yesNo = mb::asksYesNo(flags);
   // Return answers the first button, Escape answers No (or OK on a box with only OK).
   const SDL_MessageBoxButtonData yesNoButtons[] = {
       {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, mb::IdYes, "Yes"},

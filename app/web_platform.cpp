@@ -59,7 +59,7 @@ EM_ASYNC_JS(int, showDialog, (const char* text, int textLength, const char* capt
 
 // The icon's place in the dialog's list above, from the MB_ICON* bits.
 int iconIndex(unsigned flags) {
-  switch (flags & 0xF0u) {
+  switch (mb::icon(flags)) {
     case mb::IconStop: return 1;
     case mb::IconQuestion: return 2;
     case mb::IconExclamation: return 3;
@@ -76,7 +76,7 @@ DesktopPoint platformPointerPosition() { return pointer; }
 
 // Every box is modal to the page, with or without an owner window.
 int platformMessageBox(MessageBoxOwner, const char* text, const char* caption, unsigned flags) {
-  const bool yesNo = (flags & 0xFu) == mb::YesNo;
+  const bool yesNo = mb::asksYesNo(flags);
   webMessageBoxOpen = true;
   const int answer = showDialog(text, static_cast<int>(std::strlen(text)), caption, static_cast<int>(std::strlen(caption)),
                                 yesNo ? 1 : 0, iconIndex(flags));

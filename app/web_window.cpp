@@ -67,14 +67,11 @@ EM_JS(int, removeCanvas, (const char* canvasId), {
   return 1;
 });
 
-EM_JS(int, canvasWidth, (const char* canvasId), {
+// The canvas's drawing-buffer size, 0 x 0 without a canvas.
+EM_JS(void, canvasSize, (const char* canvasId, int32_t* width, int32_t* height), {
   const canvas = document.getElementById(UTF8ToString(canvasId));
-  return canvas ? canvas.width : 0;
-});
-
-EM_JS(int, canvasHeight, (const char* canvasId), {
-  const canvas = document.getElementById(UTF8ToString(canvasId));
-  return canvas ? canvas.height : 0;
+  HEAP32[width >> 2] = canvas ? canvas.width : 0;
+  HEAP32[height >> 2] = canvas ? canvas.height : 0;
 });
 
 // Over the stage only: the pointer is hidden where the crosshair replaces it.
@@ -114,10 +111,7 @@ WindowFailure shellOpenWindow(const char* title, int32_t width, int32_t height, 
   return WindowFailure::None;
 }
 
-void shellClientSize(int32_t& width, int32_t& height) {
-  width = canvasWidth(webCanvasId);
-  height = canvasHeight(webCanvasId);
-}
+void shellClientSize(int32_t& width, int32_t& height) { canvasSize(webCanvasId, &width, &height); }
 
 void shellShowPointer(bool shown) { setStagePointer(webStageId, shown ? 1 : 0); }
 

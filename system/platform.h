@@ -1,6 +1,7 @@
 // The few operating-system services that the portable code (editor/, geometry/, overlay/) needs.
-// app/win32_platform.cpp implements them with Win32 calls; tests/support/fake_platform.cpp with
-// scripted values and a log, so the portable code never includes windows.h.
+// Each shell implements them in its app/*_platform.cpp (Win32, SDL, the browser);
+// tests/support/fake_platform.cpp with scripted values and a log, so the portable code never
+// includes a platform header.
 #pragma once
 
 #include <cstdint>
@@ -38,4 +39,9 @@ constexpr unsigned IconInformation = 0x40;
 constexpr int IdOk = 1;
 constexpr int IdYes = 6;
 constexpr int IdNo = 7;
+
+// Whether a box's flags ask Yes or No (otherwise it has only OK), and which of the icons above
+// they carry (0 for none): what a shell that draws its own boxes reads of them.
+inline bool asksYesNo(unsigned flags) { return (flags & 0xFu) == YesNo; }
+inline unsigned icon(unsigned flags) { return flags & 0xF0u; }
 }  // namespace mb
