@@ -656,7 +656,9 @@ void glListBase(GLuint base) {
 void glCallLists(GLsizei n, GLenum type, const GLvoid* lists) {
   if (current == nullptr || n <= 0 || lists == nullptr) return;
   Context& c = *current;
-  std::vector<uint32_t> offsets(static_cast<size_t>(n));
+  // Kept from call to call: a text print (every frame) allocates nothing once it has grown.
+  static std::vector<uint32_t> offsets;
+  offsets.resize(static_cast<size_t>(n));
   for (size_t i = 0; i < offsets.size(); ++i) {
     switch (type) {
       case GL_BYTE: offsets[i] = static_cast<uint32_t>(static_cast<const int8_t*>(lists)[i]); break;
