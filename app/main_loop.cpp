@@ -25,7 +25,10 @@ bool startProgram() {
 
 PassResult runFramePass() {
   const bool drew = active;
-  if (drew) drawFrame();
+  if (drew) {
+    beginFrameInput();
+    drawFrame();
+  }
   // Escape ends the program without presenting the frame just rendered.
   const bool done = keys.down[vk::Escape] != 0;
   if (!done) shellPresent();
@@ -36,7 +39,8 @@ PassResult runFramePass() {
     if (!createAppWindow(windowTitle, sceneWidth, sceneHeight, sceneBits, fullscreen))
       return PassResult::CreationFailed;
   }
-  // Only now may a quick tap's release land: Escape and F1 above had to see the press too.
+  // Only now may a quick tap's release land: Escape and F1 above had to see the press too. A press
+  // that arrived while the frame was presented waits for the next frame.
   if (drew) releaseTappedKeys();
   return done ? PassResult::Ended : PassResult::Continue;
 }

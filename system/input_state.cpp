@@ -8,8 +8,8 @@ DesktopPoint pointerPos = {0, 0};
 CurveType newCurveType = Bezier;
 
 namespace {
-uint8_t pressUnseen[sizeof keys.down] = {};     // down since the last frame pass
-uint8_t releaseHeldBack[sizeof keys.down] = {};  // released before any frame saw the press
+uint8_t pressUnseen[sizeof keys.down] = {};     // down since the last frame began
+uint8_t releaseHeldBack[sizeof keys.down] = {};  // released before any frame was drawn with the press
 }  // namespace
 
 void setKeyState(uint64_t code, bool isDown) {
@@ -26,10 +26,12 @@ void setKeyState(uint64_t code, bool isDown) {
   }
 }
 
+void beginFrameInput() { std::memset(pressUnseen, 0, sizeof pressUnseen); }
+
 void releaseTappedKeys() {
   for (size_t code = 0; code < sizeof keys.down; ++code) {
-    pressUnseen[code] = 0;
-    if (releaseHeldBack[code]) keys.down[code] = 0;
+    if (!releaseHeldBack[code] || pressUnseen[code]) continue;
+    keys.down[code] = 0;
     releaseHeldBack[code] = 0;
   }
 }

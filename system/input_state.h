@@ -34,11 +34,17 @@ constexpr int F1 = 0x70;
 }  // namespace vk
 
 // Records a key or button message; codes outside the table are ignored. A release that comes
-// before any frame has seen the press (a quick tap, a touchpad click, synthetic input) is held
-// back until releaseTappedKeys, so the tap acts once, as a slow press would.
+// before any frame has been drawn with the press (a quick tap, a touchpad click, synthetic input)
+// is held back, so the tap acts once, as a slow press would.
 void setKeyState(uint64_t code, bool isDown);
 
-// Applies the held-back releases; the main loop calls it after every pass that drew a frame.
+// A frame is about to be drawn: it sees every press recorded so far. The main loop calls it just
+// before each frame it draws.
+void beginFrameInput();
+
+// After a pass that drew a frame: the held-back releases of presses that frame saw land. A press
+// that came later (a browser delivers events while the page waits for its next frame, after the
+// frame was drawn) keeps its release held until a frame has been drawn with it.
 void releaseTappedKeys();
 
 // All keys up and nothing held back, as at start.

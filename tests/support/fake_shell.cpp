@@ -16,6 +16,7 @@ bool openedFullscreen = false;
 int openings = 0;
 int pointerCount = 0;
 int lastCode = 0;
+std::vector<std::function<void()>> presentActions;  // run by the next presents, one each
 
 void note(const char* name) { log.emplace_back(name); }
 
@@ -38,12 +39,14 @@ void reset() {
   openings = 0;
   pointerCount = 0;
   lastCode = 0;
+  presentActions.clear();
   fullscreen = true;
   active = true;
 }
 
 Script& script() { return current; }
 void queue(Event event) { events.push_back(std::move(event)); }
+void duringPresent(std::function<void()> action) { presentActions.push_back(std::move(action)); }
 void queueHandled(std::function<void()> action, int code) {
   events.push_back({ShellEvent::Handled, code, std::move(action)});
 }
@@ -145,5 +148,11 @@ ShellEvent shellNextEvent() {
   return event.kind;
 }
 
-void shellPresent() { note("present"); }
+void shellPresent() {
+  note("present");
+  if (presentActions.empty()) return;
+  const std::function<void()> action = std::move(presentActions.front());
+  presentActions.erase(presentActions.begin());
+  if (action) action();
+}
 int shellExitCode() { return lastCode; }

@@ -38,6 +38,9 @@ Script& script();
 void queue(Event event);
 void queueHandled(std::function<void()> action = {}, int code = 0);
 void queueQuit(int code = 0);
+// Runs the action inside the next present that has none yet, as a browser delivers input while the
+// page waits for its next frame.
+void duringPresent(std::function<void()> action);
 
 // Every hook called, by name ("register", "changeMode", "open", "clientSize", "hidePointer",
 // "showPointer", "restoreMode", "releaseCurrent", "deleteContext", "releaseDC", "destroyWindow",

@@ -161,4 +161,39 @@ TEST_F(MainLoop, ATapWhoseDownAndUpCameBeforeAnyFrameStillActsOnce) {
   endProgram();
 }
 
+// The browser's order: the events come while the frame is presented, after it was drawn. A tap
+// that comes then must still reach the next frame, and a click place its point once.
+TEST_F(MainLoop, ATapDeliveredWhileTheFrameIsPresentedActsInTheNextFrame) {
+  fakePlatform::queueAnswer(mb::IdNo);
+  ASSERT_TRUE(startProgram());
+  fakeShell::duringPresent([] {
+    setKeyState(vk::Space, true);
+    setKeyState(vk::Space, false);
+  });
+  ASSERT_EQ(runFramePass(), PassResult::Continue);
+  EXPECT_EQ(curveCount, 0);
+  ASSERT_EQ(runFramePass(), PassResult::Continue);
+  ASSERT_EQ(curveCount, 1);
+
+  fakePlatform::setPointer(100, 200);
+  fakeShell::duringPresent([] {
+    setKeyState(vk::LeftButton, true);
+    setKeyState(vk::LeftButton, false);
+  });
+  for (int i = 0; i < 4; ++i) ASSERT_EQ(runFramePass(), PassResult::Continue);
+  ASSERT_NE(curves[0], nullptr);
+  EXPECT_EQ(curves[0]->pointCount, 1);
+
+  // Escape tapped then ends the program in the pass after, without presenting that pass's frame.
+  fakeShell::duringPresent([] {
+    setKeyState(vk::Escape, true);
+    setKeyState(vk::Escape, false);
+  });
+  const int presentsBefore = fakeShell::count("present");
+  ASSERT_EQ(runFramePass(), PassResult::Continue);
+  EXPECT_EQ(runFramePass(), PassResult::Ended);
+  EXPECT_EQ(fakeShell::count("present"), presentsBefore + 1);
+  endProgram();
+}
+
 }  // namespace
