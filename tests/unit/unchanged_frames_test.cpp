@@ -50,11 +50,11 @@ class CallHash {
   int64_t count_ = 0;
 };
 
-// Key codes that, with every instrument off, change nothing that is drawn.
-constexpr int leftArrow = 0x25;
-constexpr int rightArrow = 0x27;
-constexpr int shiftKey = 0x10;
-constexpr int playKey = 0x50;  // P
+// Keys that, with every instrument off, change nothing that is drawn.
+constexpr int leftArrow = vk::Left;
+constexpr int rightArrow = vk::Right;
+constexpr int shiftKey = vk::Shift;
+constexpr int playKey = vk::P;
 
 // Adds, before the frame the random stream ends each batch with, taps of the keys that only move t.
 void addInertKeys(std::vector<inputDriver::Step>& steps, uint64_t& state) {
@@ -104,8 +104,8 @@ StreamResult runStream(uint64_t seed, int64_t frames, bool withInertKeys, int64_
     steps.clear();
     input.nextFrame(steps);
     if (withInertKeys) addInertKeys(steps, inertState);
-    if (frame == firstTFrame) steps.insert(steps.end() - 1, {{inputDriver::StepKind::KeyDown, 0x54, 0},
-                                                             {inputDriver::StepKind::KeyUp, 0x54, 0}});
+    if (frame == firstTFrame)
+      steps.insert(steps.end() - 1, {{inputDriver::StepKind::KeyDown, vk::T, 0}, {inputDriver::StepKind::KeyUp, vk::T, 0}});
     for (const inputDriver::Step& step : steps) {
       if (step.kind == inputDriver::StepKind::Frame) {
         // A clock that moves as frames do, so the frame-rate text varies through the stream.
@@ -155,6 +155,14 @@ TEST_F(UnchangedFrames, ASeededStreamMakesTheCallsOfBeforeAndKeysThatOnlyMoveTCh
   const StreamResult inert = runStream(streamSeed, streamFrames, true);
   EXPECT_EQ(inert.calls, plain.calls);
   EXPECT_EQ(inert.hash, plain.hash);
+}
+
+// The hash sees what the instruments draw: the same stream with T pressed once on the way differs.
+TEST_F(UnchangedFrames, TheHashSeesTheConstructionOnceTIsPressed) {
+  const StreamResult off = runStream(streamSeed, 600, false);
+  const StreamResult withT = runStream(streamSeed, 600, false, 300);
+  EXPECT_NE(withT.hash, off.hash);
+  EXPECT_GT(withT.calls, off.calls);
 }
 
 }  // namespace
