@@ -4,7 +4,7 @@
 #include "instruments/curve_at_t.h"
 
 // The unit vectors are drawn this long, so they can be seen.
-constexpr double unitVectorLength = 40.0;
+constexpr double unitVectorLength = 60.0;
 
 // The pieces of the osculating circle's strip.
 constexpr int circlePieces = 96;

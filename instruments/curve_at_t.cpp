@@ -91,6 +91,8 @@ Frenet frenetAt(const PointAtT& at) {
   if (!(std::fabs(cross) > 1e-12 * speed * pull)) return f;
   f.curvature = cross / (speed * speed * speed);
   if (!std::isfinite(f.curvature)) f.curvature = 0.0;
+  // The normal points into the bend, as the osculating circle lies; it turns over at an inflection.
+  if (f.curvature < 0.0) f.normal = {-f.normal.x, -f.normal.y};
   return f;
 }
 
@@ -98,6 +100,6 @@ bool osculatingCircle(const PointAtT& at, const Frenet& frenet, PlanePoint& cent
   if (!frenet.hasTangent || frenet.curvature == 0.0) return false;
   radius = 1.0 / std::fabs(frenet.curvature);
   if (!(radius <= largestCircle)) return false;
-  centre = {at.point.x + frenet.normal.x / frenet.curvature, at.point.y + frenet.normal.y / frenet.curvature};
+  centre = {at.point.x + frenet.normal.x * radius, at.point.y + frenet.normal.y * radius};
   return std::isfinite(centre.x) && std::isfinite(centre.y);
 }

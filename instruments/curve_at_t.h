@@ -23,7 +23,8 @@ PointAtT fergusonAtT(const ScenePoint* ends, const ScenePoint* tangentPair, doub
 struct Frenet {
   bool hasTangent;     // false where the derivative vanishes: no tangent, normal or curvature
   PlanePoint tangent;  // unit
-  PlanePoint normal;   // the tangent turned a quarter to the left
+  PlanePoint normal;   // unit, towards the centre of curvature; where the curve runs straight, the
+                       // tangent turned a quarter to the left
   double curvature;    // signed: positive where the curve turns left; 0 where it runs straight
 };
 
@@ -33,6 +34,7 @@ Frenet frenetAt(const PointAtT& at);
 // over the whole scene.
 constexpr double largestCircle = 1000.0;
 
-// The osculating circle's centre (the point plus the normal over the curvature) and radius; false
+// The osculating circle's centre (the point plus the normal over the magnitude of the curvature)
+// and radius; false
 // where there is none to draw: no tangent, no curvature, or a radius above largestCircle.
 bool osculatingCircle(const PointAtT& at, const Frenet& frenet, PlanePoint& centre, double& radius);

@@ -25,5 +25,5 @@ constexpr Colour secondHalfColour = {1.0f, 0.0f, 1.0f};
 constexpr Colour markColour = {1.0f, 1.0f, 1.0f};           // the square round the point at t
 constexpr Colour vectorAtTColour = {1.0f, 0.5f, 0.0f};      // a Ferguson segment's tangent vector at t
 constexpr Colour tangentColour = {1.0f, 0.0f, 0.0f};        // the unit tangent, red as tangent vectors are
-constexpr Colour normalColour = {0.6f, 0.6f, 1.0f};         // the normal
+constexpr Colour normalColour = {0.5f, 0.8f, 1.0f};         // the normal
 constexpr Colour circleColour = {1.0f, 0.55f, 0.75f};       // the osculating circle

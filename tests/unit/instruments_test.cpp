@@ -419,6 +419,8 @@ TEST_F(Instruments, TangentNormalAndCircleWhereTheCurvatureIsKnownAndNoneWhereTh
   const Case cases[] = {
       {"a parabola at its vertex", Bezier, {{0, 0, 0}, {100, 100, 0}, {200, 0, 0}}, {}, 0.5, true, {1, 0}, true,
        -0.01, {100, -50}},
+      {"a parabola turning left", Bezier, {{0, 100, 0}, {100, 0, 0}, {200, 100, 0}}, {}, 0.5, true, {1, 0}, true,
+       0.01, {100, 150}},
       {"a Ferguson arch", Ferguson, {{0, 0, 0}, {100, 0, 0}}, {{0, 100, 0}, {0, -100, 0}}, 0.5, true, {1, 0}, true,
        -150.0 * 200.0 / (150.0 * 150.0 * 150.0), {50, 25 - 112.5}},
       {"a straight Bezier curve", Bezier, {{0, 0, 0}, {100, 100, 0}, {300, 300, 0}}, {}, 0.3713, true,
@@ -455,7 +457,8 @@ TEST_F(Instruments, TangentNormalAndCircleWhereTheCurvatureIsKnownAndNoneWhereTh
     EXPECT_EQ(readout[7].text, c.tangent ? std::string(formatSignificant(c.curvature, 4)) : std::string("none"));
     if (!c.tangent) continue;
 
-    // The unit tangent in red and the normal, a quarter turn to the left, both from the point.
+    // The unit tangent in red and the normal, a quarter turn towards the bend (to the left on a
+    // straight run), both from the point.
     const DrawBatch& lines = batches[0];
     ASSERT_EQ(lines.mode, GL_LINES);
     ASSERT_EQ(lines.vertices.size(), 4u);
@@ -467,8 +470,9 @@ TEST_F(Instruments, TangentNormalAndCircleWhereTheCurvatureIsKnownAndNoneWhereTh
     }
     EXPECT_NEAR(lines.vertices[1].x - lines.vertices[0].x, unitVectorLength * c.direction.x, 1e-3);
     EXPECT_NEAR(lines.vertices[1].y - lines.vertices[0].y, unitVectorLength * c.direction.y, 1e-3);
-    EXPECT_NEAR(lines.vertices[3].x - lines.vertices[2].x, -unitVectorLength * c.direction.y, 1e-3);
-    EXPECT_NEAR(lines.vertices[3].y - lines.vertices[2].y, unitVectorLength * c.direction.x, 1e-3);
+    const double side = c.curvature < 0 ? -1.0 : 1.0;
+    EXPECT_NEAR(lines.vertices[3].x - lines.vertices[2].x, -side * unitVectorLength * c.direction.y, 1e-3);
+    EXPECT_NEAR(lines.vertices[3].y - lines.vertices[2].y, side * unitVectorLength * c.direction.x, 1e-3);
     if (!c.circle) continue;
 
     // The osculating circle: every vertex at the radius from the centre, starting at the point.
