@@ -159,10 +159,11 @@ void construction(benchmark::State& state, ConstructionDetail detail) {
       benchmark::Counter(static_cast<double>(nullGl::calls()), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK_CAPTURE(construction, everyLevel, ConstructionDetail::EveryLevel)
-    ->Arg(3)->Arg(10)->Arg(20)->Arg(24)->Arg(30)->Arg(50)->Arg(100)->Arg(200)->Arg(1000);
+    ->Arg(3)->Arg(10)->Arg(12)->Arg(20)->Arg(30)->Arg(50)->Arg(100)->Arg(200);
 BENCHMARK_CAPTURE(construction, splitPolygons, ConstructionDetail::SplitPolygons)
-    ->Arg(20)->Arg(50)->Arg(100)->Arg(200)->Arg(500)->Arg(1000)->Arg(2000)->Arg(5000)->Arg(10000);
-BENCHMARK_CAPTURE(construction, controlPolygon, ConstructionDetail::ControlPolygon)->Arg(1000)->Arg(10000);
+    ->Arg(13)->Arg(20)->Arg(50)->Arg(100)->Arg(200)->Arg(300)->Arg(500)->Arg(1000)->Arg(2000)->Arg(10000);
+// An unfinished curve's polygon is drawn already: only the square is left.
+BENCHMARK_CAPTURE(construction, controlPolygon, ConstructionDetail::ControlPolygon)->Arg(10000);
 
 // The point, its derivatives and the Frenet frame at t of one curve (no drawing), against the degree.
 void curveAtT(benchmark::State& state) {

@@ -236,9 +236,10 @@ Scene scenes[] = {
 // One curve of each degree the detail of the construction was chosen at (degree = points - 1).
 Scene detailScenes[] = {
     {"bezier6", [] { return buildBezier(6); }, {}},       {"bezier11", [] { return buildBezier(11); }, {}},
-    {"bezier16", [] { return buildBezier(16); }, {}},     {"bezier21", [] { return buildBezier(21); }, {}},
-    {"bezier31", [] { return buildBezier(31); }, {}},     {"bezier51", [] { return buildBezier(51); }, {}},
-    {"bezier101", [] { return buildBezier(101); }, {}},   {"bezier201", [] { return buildBezier(201); }, {}},
+    {"bezier13", [] { return buildBezier(13); }, {}},     {"bezier16", [] { return buildBezier(16); }, {}},
+    {"bezier21", [] { return buildBezier(21); }, {}},     {"bezier31", [] { return buildBezier(31); }, {}},
+    {"bezier51", [] { return buildBezier(51); }, {}},     {"bezier101", [] { return buildBezier(101); }, {}},
+    {"bezier201", [] { return buildBezier(201); }, {}},   {"bezier301", [] { return buildBezier(301); }, {}},
     {"bezier501", [] { return buildBezier(501); }, {}},   {"bezier1001", [] { return buildBezier(1001); }, {}},
     {"bezier2001", [] { return buildBezier(2001); }, {}}, {"bezier5001", [] { return buildBezier(5001); }, {}},
 };
@@ -366,8 +367,17 @@ void forcedConstruction() {
 }
 
 // A frame of one unfinished curve with its construction in the given detail (-1: none), drawn where
-// the instruments draw it: against the frame without it, what that detail costs at that degree.
-void detailBenchmark(benchmark::State& state, Scene* scene, int detail) {
+// the instruments draw it: against the frame without it, what that detail costs at that degree, on
+// Mesa and in the program's own work (the null OpenGL).
+struct DetailRun {
+  Scene* scene;
+  int detail;
+  const GlTable* gl;
+};
+
+void detailBenchmark(benchmark::State& state, DetailRun run) {
+  Scene* scene = run.scene;
+  const int detail = run.detail;
   if (!installScene(*scene) || curveCount != 1) {
     state.SkipWithError("the editor did not build the scene as planned");
     return;
@@ -377,7 +387,7 @@ void detailBenchmark(benchmark::State& state, Scene* scene, int detail) {
     forcedDetail = static_cast<ConstructionDetail>(detail);
     frameInstrumentsStep = forcedConstruction;
   }
-  frameBenchmark(state, scene, &mesaTable);
+  frameBenchmark(state, scene, run.gl);
   setInstruments(false, false);
 }
 
@@ -501,7 +511,7 @@ int main(int argc, char** argv) {
             ->MeasureProcessCPUTime()
             ->UseRealTime();
       }
-  // The details of the construction by degree, on Mesa: -1 is the frame without a construction.
+  // The details of the construction by degree: -1 is the frame without a construction.
   const struct {
     const char* name;
     int detail;
@@ -512,11 +522,13 @@ int main(int argc, char** argv) {
     for (const auto& d : details) {
       const int points = std::atoi(scene.name + 6);
       if (d.detail == static_cast<int>(ConstructionDetail::EveryLevel) && points > 201) continue;
-      benchmark::RegisterBenchmark((std::string("detail/") + scene.name + "/" + d.name).c_str(), detailBenchmark,
-                                   &scene, d.detail)
-          ->Unit(benchmark::kMillisecond)
-          ->MeasureProcessCPUTime()
-          ->UseRealTime();
+      for (const GlTable* gl : {static_cast<const GlTable*>(&mesaTable), &nullTable})
+        benchmark::RegisterBenchmark((std::string(gl == &mesaTable ? "detail/mesa/" : "detail/nullGl/") +
+                                      scene.name + "/" + d.name).c_str(),
+                                     detailBenchmark, DetailRun{&scene, d.detail, gl})
+            ->Unit(benchmark::kMillisecond)
+            ->MeasureProcessCPUTime()
+            ->UseRealTime();
     }
   benchmark::RunSpecifiedBenchmarks();
 

@@ -13,8 +13,8 @@ enum class ConstructionDetail { EveryLevel, SplitPolygons, ControlPolygon };
 // Chosen by degree, by measurement (docs/performance.md): every level up to fullConstructionDegree,
 // the split polygons up to splitConstructionDegree, above that the control polygon alone, since the
 // levels cost the square of the degree to compute.
-constexpr int fullConstructionDegree = 30;
-constexpr int splitConstructionDegree = 2000;
+constexpr int fullConstructionDegree = 12;
+constexpr int splitConstructionDegree = 200;
 ConstructionDetail constructionDetail(int degree);
 
 // The levels of the control polygon at t, each in its colour, in the detail its degree gets (or the

@@ -262,7 +262,7 @@ TEST_F(Instruments, TheSweepFollowsElapsedTimeTurningAtTheEndsAtAnyFrameRate) {
 
 TEST_F(Instruments, EveryLevelIsTheIndependentlyEvaluatedPolygonAtManyTAndDegrees) {
   instrumentState.construction = true;
-  for (int degree : {2, 3, 5, 8, 12, 20, 30}) {
+  for (int degree : {2, 3, 5, 8, fullConstructionDegree}) {
     const std::vector<ScenePoint> p = polygon(static_cast<uint32_t>(degree), degree + 1);
     for (double t : {0.0, 0.01, 0.25, 0.3713, 0.5, 0.99, 1.0}) {
       SCOPED_TRACE("degree " + std::to_string(degree) + ", t " + std::to_string(t));
@@ -306,7 +306,7 @@ TEST_F(Instruments, EveryLevelIsTheIndependentlyEvaluatedPolygonAtManyTAndDegree
 }
 
 TEST_F(Instruments, AtHighDegreeTheSplitPolygonsAreTheOuterPointsOfTheLevels) {
-  for (int degree : {31, 80, 2000}) {
+  for (int degree : {fullConstructionDegree + 1, 80, splitConstructionDegree}) {
     const std::vector<ScenePoint> p = polygon(static_cast<uint32_t>(degree), degree + 1);
     for (double t : {0.0, 0.3713, 0.5, 1.0}) {
       SCOPED_TRACE("degree " + std::to_string(degree) + ", t " + std::to_string(t));
@@ -323,8 +323,8 @@ TEST_F(Instruments, AtHighDegreeTheSplitPolygonsAreTheOuterPointsOfTheLevels) {
       ASSERT_EQ(second.vertices.size(), p.size());
       EXPECT_TRUE(sameColour(first.colours[0], firstHalfColour));
       EXPECT_TRUE(sameColour(second.colours[0], secondHalfColour));
-      // Every point up to degree 80; at degree 2000 (the long double reference is slow there) the
-      // points near both ends and the middle.
+      // Every point up to degree 80; above it (the long double reference is slow there) the points
+      // near both ends and the middle.
       std::vector<int> checked;
       for (int r = 0; r <= degree; ++r)
         if (degree <= 80 || r < 4 || r > degree - 4 || r == degree / 2) checked.push_back(r);
@@ -350,9 +350,10 @@ TEST_F(Instruments, HowMuchIsDrawnFollowsTheDegree) {
     bool finished;
     size_t strips;  // besides the square
   };
-  for (const Case c : {Case{1, true, 1}, Case{1, false, 0}, Case{2, true, 2}, Case{30, true, 30}, Case{30, false, 29},
-                       Case{31, true, 3}, Case{31, false, 2}, Case{2000, false, 2}, Case{2001, true, 1},
-                       Case{2001, false, 0}}) {
+  constexpr int full = fullConstructionDegree, split = splitConstructionDegree;
+  for (const Case c : {Case{1, true, 1}, Case{1, false, 0}, Case{2, true, 2}, Case{full, true, full},
+                       Case{full, false, full - 1}, Case{full + 1, true, 3}, Case{full + 1, false, 2},
+                       Case{split, false, 2}, Case{split + 1, true, 1}, Case{split + 1, false, 0}}) {
     SCOPED_TRACE("degree " + std::to_string(c.degree) + (c.finished ? ", finished" : ", unfinished"));
     resetEditorState();
     instrumentState.construction = true;
