@@ -3,9 +3,11 @@
 
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "bench/null_gl.h"
+#include "bench/previous_kernels.h"
 #include "editor/curve.h"
 #include "editor/frame.h"
 #include "system/input_state.h"
@@ -45,6 +47,7 @@ void bezier(benchmark::State& state, BezierKernel kernel) {
   const std::vector<ScenePoint> points = editorPoints(degree + 1, 1);
   for (auto _ : state) drawBezier(degree + 1, points.data(), segments);
   state.SetItemsProcessed(state.iterations() * (segments + 1));
+  state.SetLabel(bezierKernelName(kernel));
   useBezierKernel(chosen);
 }
 void bezierDegrees(benchmark::internal::Benchmark* b) {
@@ -52,6 +55,23 @@ void bezierDegrees(benchmark::internal::Benchmark* b) {
 }
 BENCHMARK_CAPTURE(bezier, sse2, BezierKernel::Sse2)->Apply(bezierDegrees);
 BENCHMARK_CAPTURE(bezier, avx2, BezierKernel::Avx2)->Apply(bezierDegrees);
+BENCHMARK_CAPTURE(bezier, avx2fma, BezierKernel::Avx2Fma)->Apply(bezierDegrees);
+BENCHMARK_CAPTURE(bezier, avx512, BezierKernel::Avx512)->Apply(bezierDegrees);
+
+// The kernels as they were before the coefficient table, FMA and AVX-512, for before and after
+// figures from one run.
+void bezierPreviousKernels(benchmark::State& state, bool avx2) {
+  if (avx2 && !bezierKernelAvailable(BezierKernel::Avx2)) {
+    state.SkipWithError("this processor cannot run the kernel");
+    return;
+  }
+  const int degree = static_cast<int>(state.range(0));
+  const std::vector<ScenePoint> points = editorPoints(degree + 1, 1);
+  for (auto _ : state) previousKernels::drawBezierWithPreviousKernels(degree + 1, points.data(), segments, avx2);
+  state.SetItemsProcessed(state.iterations() * (segments + 1));
+}
+BENCHMARK_CAPTURE(bezierPreviousKernels, sse2, false)->Apply(bezierDegrees);
+BENCHMARK_CAPTURE(bezierPreviousKernels, avx2, true)->Apply(bezierDegrees);
 
 // The drawing as it was before the vector kernels, for before and after figures from one run.
 void bezierBefore(benchmark::State& state) {
@@ -178,4 +198,17 @@ BENCHMARK(curveAtT)->Arg(3)->Arg(20)->Arg(132)->Arg(1000)->Arg(10000);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// The run's context names the kernel drawBezier picks by itself and every kernel this processor and
+// its system can run, so the figures say what they measured.
+int main(int argc, char** argv) {
+  std::string runnable;
+  for (BezierKernel kernel : everyBezierKernel)
+    if (bezierKernelAvailable(kernel)) runnable += std::string(runnable.empty() ? "" : " ") + bezierKernelName(kernel);
+  benchmark::AddCustomContext("bezier_kernel_chosen", bezierKernelName(bezierKernel()));
+  benchmark::AddCustomContext("bezier_kernels_runnable", runnable);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

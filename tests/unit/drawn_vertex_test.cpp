@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "geometry/bezier.h"
@@ -57,7 +58,8 @@ class DrawnVertex : public testing::TestWithParam<BezierKernel> {
  protected:
   void SetUp() override {
     chosen = bezierKernel();
-    if (!useBezierKernel(GetParam())) GTEST_SKIP() << "this processor cannot run the kernel";
+    if (!useBezierKernel(GetParam()))
+      GTEST_SKIP() << "this processor (or its system) cannot run the " << bezierKernelName(GetParam()) << " kernel";
   }
   void TearDown() override { useBezierKernel(chosen); }
 
@@ -87,9 +89,18 @@ TEST_P(DrawnVertex, BezierVertexIsTheDrawnOneAtEveryIndex) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryKernel, DrawnVertex, testing::Values(BezierKernel::Sse2, BezierKernel::Avx2),
-                         [](const testing::TestParamInfo<BezierKernel>& p) {
-                           return p.param == BezierKernel::Avx2 ? "Avx2" : "Sse2";
+INSTANTIATE_TEST_SUITE_P(EveryKernel, DrawnVertex, testing::ValuesIn(everyBezierKernel),
+                         [](const testing::TestParamInfo<BezierKernel>& p) -> std::string {
+                           switch (p.param) {
+                             case BezierKernel::Avx2:
+                               return "Avx2";
+                             case BezierKernel::Avx2Fma:
+                               return "Avx2Fma";
+                             case BezierKernel::Avx512:
+                               return "Avx512";
+                             default:
+                               return "Sse2";
+                           }
                          });
 
 TEST(DrawnFergusonPoint, IsTheDrawnVertexAtEveryMultipleOfThePiece) {
