@@ -45,39 +45,19 @@ EM_BOOL onKey(int eventType, const EmscriptenKeyboardEvent* event, void*) {
   return programKey(code) && !event->ctrlKey && !event->metaKey ? EM_TRUE : EM_FALSE;
 }
 
-// The pointer in canvas pixels, also beyond the canvas, as the desktop position is read anywhere.
-// A canvas stretched in full screen is drawn centred at the largest size that keeps its shape.
-EM_JS(int, canvasPoint, (const char* canvasId, int clientX, int clientY, int* x, int* y), {
-  const canvas = document.getElementById(UTF8ToString(canvasId));
-  if (!canvas || canvas.hidden) return 0;
-  const box = canvas.getBoundingClientRect();
-  const scale = Math.min(box.width / canvas.width, box.height / canvas.height);
-  if (!(scale > 0)) return 0;
-  const left = box.left + (box.width - canvas.width * scale) / 2;
-  const top = box.top + (box.height - canvas.height * scale) / 2;
-  const px = Math.floor((clientX - left) / scale);
-  const py = Math.floor((clientY - top) / scale);
-  HEAP32[x >> 2] = px;
-  HEAP32[y >> 2] = py;
-  return px >= 0 && py >= 0 && px < canvas.width && py < canvas.height ? 2 : 1;
-});
-
+// A move over the canvas is one of the window's messages; a move elsewhere on the page is not.
 EM_BOOL onMouseMove(int, const EmscriptenMouseEvent* event, void*) {
-  int x = 0;
-  int y = 0;
-  const int found = canvasPoint(webCanvasId, static_cast<int>(event->clientX), static_cast<int>(event->clientY), &x, &y);
-  if (found != 0) webSetPointer(x, y);
-  if (found == 2) lastEventCode = mouseFlags(*event);  // a move over the window is one of its messages
+  const int32_t clientX = static_cast<int32_t>(event->clientX);
+  const int32_t clientY = static_cast<int32_t>(event->clientY);
+  webSetPointer(clientX, clientY);
+  if (webPointerOverCanvas(clientX, clientY)) lastEventCode = mouseFlags(*event);
   return EM_FALSE;
 }
 
 EM_BOOL onButton(int eventType, const EmscriptenMouseEvent* event, void*) {
   if (webMessageBoxOpen) return EM_FALSE;
   const bool isDown = eventType == EMSCRIPTEN_EVENT_MOUSEDOWN;
-  int x = 0;
-  int y = 0;
-  if (canvasPoint(webCanvasId, static_cast<int>(event->clientX), static_cast<int>(event->clientY), &x, &y) != 0)
-    webSetPointer(x, y);
+  webSetPointer(static_cast<int32_t>(event->clientX), static_cast<int32_t>(event->clientY));
   if (event->button == 0) setKeyState(vk::LeftButton, isDown);
   if (event->button == 2) setKeyState(vk::RightButton, isDown);
   lastEventCode = mouseFlags(*event);
