@@ -1,6 +1,7 @@
 // The browser entry point and event handling: keyboard and mouse events become the key table and
 // the pointer, a hidden tab the minimised flag, as the Windows window procedure makes them of its
-// messages; when the program ends the page says so with the exit code.
+// messages; the browser leaving full screen is told to the window code; when the program ends the
+// page says so with the exit code.
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
@@ -71,6 +72,11 @@ EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
   return EM_FALSE;
 }
 
+EM_BOOL onFullscreenChange(int, const EmscriptenFullscreenChangeEvent*, void*) {
+  webFullscreenChanged();
+  return EM_FALSE;
+}
+
 EM_JS(void, announceEnd, (int code), {
   if (typeof Module.onProgramEnd == 'function') Module.onProgramEnd(code);
 });
@@ -93,6 +99,7 @@ int main() {
   emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onKey);
   emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, onMouseMove);
   emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);
+  emscripten_set_fullscreenchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, onFullscreenChange);
   const int code = runProgram();
   emscripten_html5_remove_all_event_listeners();
   announceEnd(code);

@@ -23,3 +23,6 @@ extern bool webMessageBoxOpen;
 // event handling; the program reads it in canvas pixels, measured against the canvas as it is then.
 void webSetPointer(int32_t clientX, int32_t clientY);
 bool webPointerOverCanvas(int32_t clientX, int32_t clientY);
+
+// The browser entered or left full screen: the window code sees whether it left on its own.
+void webFullscreenChanged();

@@ -88,6 +88,39 @@ class HeldF1(scenario.Scenario):
         self.assertEqual(self.page.canvas_box()[2:], [800, 600])
 
 
+class BrowserLeavesFullScreen(scenario.Scenario):
+    def test_the_next_f1_goes_back_to_full_screen(self):
+        self.start_windowed()
+        self.page.tap(Keys.F1)
+        self.page.wait(self.page.fullscreen, 10, "F1 to switch to full screen")
+        # The browser's own Escape cannot be pressed headless; its API leaves full screen the same way.
+        self.page.script("document.exitFullscreen()")
+        self.page.wait(lambda: self.page.fullscreen() is None, 10, "the browser to leave full screen")
+        self.page.wait(lambda: (self.page.canvas_box() or [0, 0, 0, 0])[2:] == [800, 600], 10,
+                       "the canvas back in the page")
+        self.expect_crosshair_at(300, 300)
+        self.page.tap(Keys.F1)
+        self.page.wait(self.page.fullscreen, 10, "one F1 to go back to full screen")
+        self.page.wait_shot(lambda shot: shot.lit_count(0, 1, 60, 14) > 20, what="the status line in full screen")
+
+
+class HeldH(scenario.Scenario):
+    def test_help_screen_stays_through_f1_both_ways(self):
+        self.start_windowed()
+        self.page.move(30, 560)  # away from the help text
+        help_shown = lambda shot: shot.lit_count(100, 47, 740, 320) > 500
+        self.page.key_down("h")
+        self.page.wait_shot(help_shown, what="the help screen")
+        for switch in ("to full screen", "back to the page"):
+            with self.subTest(switch=switch):
+                self.page.tap(Keys.F1)
+                self.page.wait(lambda: (self.page.fullscreen() is not None) == (switch == "to full screen"), 10,
+                               "F1 to switch " + switch)
+                self.page.wait_shot(help_shown, what="the help screen after the switch " + switch)
+        self.page.key_up("h")
+        self.page.wait_shot(lambda shot: shot.lit_count(100, 47, 740, 320) == 0, what="the help screen to go")
+
+
 class Ending(scenario.Scenario):
     def test_escape_ends_with_its_key_code_and_offers_to_start_again(self):
         self.start_windowed()
