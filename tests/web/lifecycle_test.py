@@ -1,5 +1,8 @@
 """The page's life: the start-up question answered either way, a refused full screen, a missing font,
-and Escape ending the program with its exit code and an offer to start again."""
+full screen left by the browser, the page opened from a file, and Escape ending the program with
+its exit code and an offer to start again that has the focus."""
+import os
+
 from selenium.webdriver.common.keys import Keys
 
 import page
@@ -121,12 +124,23 @@ class HeldH(scenario.Scenario):
         self.page.wait_shot(lambda shot: shot.lit_count(100, 47, 740, 320) == 0, what="the help screen to go")
 
 
+class OpenedFromFile(scenario.Scenario):
+    def test_the_page_says_it_must_be_served(self):
+        self.page.driver.get("file://" + os.path.join(self.folder, "page", "index.html"))
+        text = self.page.wait(self.page.status_text, 10, "the page's note")
+        self.assertIn("must be served over HTTP", text)
+        self.assertIn("tools/run.sh --web", text)
+        self.assertIsNone(self.page.dialog(), "the program started from a file")
+
+
 class Ending(scenario.Scenario):
     def test_escape_ends_with_its_key_code_and_offers_to_start_again(self):
         self.start_windowed()
         self.page.tap(Keys.ESCAPE)
         # The last message before the end is Escape's own, whose code is 27.
         self.expect_end(27)
+        # The offer has the keyboard: Enter or space takes it.
+        self.assertEqual(self.page.script("return document.activeElement.textContent"), "Start again")
         self.page.driver.find_element("xpath", "//button[text()='Start again']").click()
         self.expect_dialog("Start FullScreen?", "Would You Like To Run In Fullscreen Mode?", ["Yes", "No"])
 
