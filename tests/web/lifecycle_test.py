@@ -2,6 +2,7 @@
 full screen left by the browser, the page opened from a file, and Escape ending the program with
 its exit code and an offer to start again that has the focus."""
 import os
+import struct
 
 from selenium.webdriver.common.keys import Keys
 
@@ -72,6 +73,22 @@ class MissingFont(scenario.Scenario):
             self.expect_dialog(caption, text, ["OK"])
             self.page.answer("OK")
         self.expect_end(0)
+
+
+class OddSizedFont(scenario.Scenario):
+    """A font picture whose sides are not powers of two, which the desktop program draws: WebGL 1
+    samples such a texture only with edge clamping, where the desktop's default is to repeat."""
+
+    def prepare(self, served):
+        width, height = 100, 75  # rows of 300 bytes: no fill bytes
+        pixels = bytes([200]) * (width * height * 3)  # every cell a light square
+        header = struct.pack("<2sIHHI", b"BM", 54 + len(pixels), 0, 0, 54)
+        info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(pixels), 2835, 2835, 0, 0)
+        with open(os.path.join(served, "data", "font.bmp"), "wb") as font:
+            font.write(header + info + pixels)
+
+    def test_the_status_line_shows(self):
+        self.start_windowed()  # waits for lit text in the status line
 
 
 class HeldF1(scenario.Scenario):
