@@ -14,6 +14,12 @@ namespace {
 
 int lastEventCode = 0;  // what the Windows message of the last event would carry as its wParam
 
+// The events the browser delivers while the window code waits for it to leave full screen come,
+// on the desktop, after the loop has taken its last message: they record their keys, not their code.
+void setEventCode(int code) {
+  if (!webEventCodeHeld) lastEventCode = code;
+}
+
 constexpr int f10 = 0x79;
 
 // The keys the program reads: their browser defaults (scrolling on space, help on F1, ...) are
@@ -27,10 +33,17 @@ bool programKey(int code) {
   }
 }
 
-// The MK_* flags a Windows mouse message carries.
+// The MK_* flags a Windows mouse message carries: the buttons down after the event, Shift, Ctrl.
 int mouseFlags(const EmscriptenMouseEvent& event) {
   return ((event.buttons & 1) ? 0x01 : 0) | ((event.buttons & 2) ? 0x02 : 0) | (event.shiftKey ? 0x04 : 0) |
-         (event.ctrlKey ? 0x08 : 0) | ((event.buttons & 4) ? 0x10 : 0);
+         (event.ctrlKey ? 0x08 : 0) | ((event.buttons & 4) ? 0x10 : 0) | ((event.buttons & 8) ? 0x20 : 0) |
+         ((event.buttons & 16) ? 0x40 : 0);
+}
+
+// A side button's message also names the button (XBUTTON1 or XBUTTON2) in its high word.
+int buttonMessageCode(const EmscriptenMouseEvent& event) {
+  const int side = event.button == 3 ? 1 : (event.button == 4 ? 2 : 0);
+  return mouseFlags(event) | (side << 16);
 }
 
 EM_BOOL onKey(int eventType, const EmscriptenKeyboardEvent* event, void*) {
@@ -38,7 +51,7 @@ EM_BOOL onKey(int eventType, const EmscriptenKeyboardEvent* event, void*) {
   const int code = static_cast<int>(event->keyCode);
   if (code == 0) return EM_FALSE;  // a key the browser has no code for (an IME's, say)
   const bool isDown = eventType == EMSCRIPTEN_EVENT_KEYDOWN;
-  lastEventCode = code;
+  setEventCode(code);
   // Keys pressed with Alt, and F10, are system keys on Windows: not recorded.
   if (event->altKey || code == f10) return EM_FALSE;
   setKeyState(static_cast<uint64_t>(code), isDown);  // auto-repeat sets the entry again
@@ -51,7 +64,7 @@ EM_BOOL onMouseMove(int, const EmscriptenMouseEvent* event, void*) {
   const int32_t clientX = static_cast<int32_t>(event->clientX);
   const int32_t clientY = static_cast<int32_t>(event->clientY);
   webSetPointer(clientX, clientY);
-  if (webPointerOverCanvas(clientX, clientY)) lastEventCode = mouseFlags(*event);
+  if (webPointerOverCanvas(clientX, clientY)) setEventCode(mouseFlags(*event));
   return EM_FALSE;
 }
 
@@ -61,14 +74,14 @@ EM_BOOL onButton(int eventType, const EmscriptenMouseEvent* event, void*) {
   webSetPointer(static_cast<int32_t>(event->clientX), static_cast<int32_t>(event->clientY));
   if (event->button == 0) setKeyState(vk::LeftButton, isDown);
   if (event->button == 2) setKeyState(vk::RightButton, isDown);
-  lastEventCode = mouseFlags(*event);
+  setEventCode(buttonMessageCode(*event));
   return event->button == 0 || event->button == 2 ? EM_TRUE : EM_FALSE;
 }
 
 // A hidden tab is the browser's minimised window.
 EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
   active = event->hidden == 0;
-  lastEventCode = active ? 1 : 0x10000;  // WM_ACTIVATE's wParam: activated, or minimised
+  setEventCode(active ? 1 : 0x10000);  // WM_ACTIVATE's wParam: activated, or minimised
   return EM_FALSE;
 }
 
@@ -82,6 +95,8 @@ EM_JS(void, announceEnd, (int code), {
 });
 
 }  // namespace
+
+bool webEventCodeHeld = false;
 
 void webListenToCanvas(bool listen) {
   emscripten_set_mousedown_callback(webCanvasSelector, nullptr, EM_FALSE, listen ? onButton : nullptr);

@@ -26,3 +26,7 @@ bool webPointerOverCanvas(int32_t clientX, int32_t clientY);
 
 // The browser entered or left full screen: the window code sees whether it left on its own.
 void webFullscreenChanged();
+
+// While the window code waits for the browser to leave full screen, events keep the exit code as it
+// was: on the desktop the display-mode change sends its messages past the loop's record of the last.
+extern bool webEventCodeHeld;

@@ -136,7 +136,9 @@ void shellShowPointer(bool shown) { setStagePointer(webStageId, shown ? 1 : 0); 
 
 void shellRestoreDisplayMode() {
   changingDisplayMode = true;
+  webEventCodeHeld = true;
   leaveFullscreen();
+  webEventCodeHeld = false;
   changingDisplayMode = false;
 }
 

@@ -141,6 +141,27 @@ class HeldH(scenario.Scenario):
         self.page.wait_shot(lambda shot: shot.lit_count(100, 47, 740, 320) == 0, what="the help screen to go")
 
 
+class EndingInFullScreen(scenario.Scenario):
+    def test_escape_gives_its_code_whatever_comes_while_full_screen_is_left(self):
+        self.start_windowed()
+        self.page.tap(Keys.F1)
+        self.page.wait(self.page.fullscreen, 10, "F1 to switch to full screen")
+        # The browser takes its time to leave full screen; the pointer moves over the canvas then.
+        # On the desktop such a move comes after the loop has taken its last message.
+        self.page.script("""const leave = document.exitFullscreen.bind(document);
+                            document.exitFullscreen = () => new Promise(done => setTimeout(done, 1500)).then(leave);""")
+        left, top, width, height = self.page.canvas_box()
+        self.page.key_down(Keys.ESCAPE)
+        # The ending has begun once the pointer is shown again over the stage.
+        self.page.wait(lambda: self.page.script(
+            "return !document.getElementById('splinora-stage').classList.contains('pointer-hidden')"), 10,
+            "the program to begin ending")
+        for step in range(5):
+            self.page.driver.execute_cdp_cmd("Input.dispatchMouseEvent", {
+                "type": "mouseMoved", "x": int(left + width / 2) + step, "y": int(top + height / 2)})
+        self.expect_end(27)
+
+
 class OpenedFromFile(scenario.Scenario):
     def test_the_page_says_it_must_be_served(self):
         self.page.driver.get("file://" + os.path.join(self.folder, "page", "index.html"))
