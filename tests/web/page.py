@@ -281,6 +281,40 @@ class Page:
         actions.perform()
         self.settle()
 
+    def instant_click(self, x, y, how="webdriver"):
+        """A left click with no pause between press and release, so both reach the page between two
+        frames: through WebDriver's pointer actions, DevTools mouse events, or a DevTools touch tap
+        (whose compatibility mousedown and mouseup the browser sends together after touchend)."""
+        vx, vy = self._at(x, y)
+        if how == "webdriver":
+            actions = ActionBuilder(self.driver)
+            actions.pointer_action.move_to_location(vx, vy)
+            actions.pointer_action.pointer_down(MouseButton.LEFT)
+            actions.pointer_action.pointer_up(MouseButton.LEFT)
+            actions.perform()
+        elif how == "devtools":
+            self.move(x, y)
+            for kind, buttons in (("mousePressed", 1), ("mouseReleased", 0)):
+                self.driver.execute_cdp_cmd("Input.dispatchMouseEvent", {
+                    "type": kind, "x": vx, "y": vy, "button": "left", "buttons": buttons, "clickCount": 1})
+        elif how == "touch":
+            self.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 1})
+            try:
+                self.driver.execute_cdp_cmd("Input.dispatchTouchEvent",
+                                            {"type": "touchStart", "touchPoints": [{"x": vx, "y": vy}]})
+                self.driver.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+                self.settle()
+            finally:
+                self.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": False})
+        else:
+            raise ValueError(how)
+        self.settle()
+
+    def instant_key(self, key):
+        """A key typed into the canvas by WebDriver: down and up with no pause between them."""
+        self.driver.find_element(By.ID, "splinora-canvas").send_keys(key)
+        self.settle()
+
     def key_down(self, key):
         ActionChains(self.driver).key_down(key).perform()
 
