@@ -3,7 +3,7 @@ server stopped after one visit, and a new build taking the place of the kept one
 
 The page is served from a folder of the host (/page/), not its root, as it may be on any static host.
 A new build is the served copy changed in place, with its service worker written again by the build's
-own step (app/web_service_worker.cmake), as a rebuild and an upload would leave it.
+own step (app/web/web_service_worker.cmake), as a rebuild and an upload would leave it.
 """
 import hashlib
 import json
@@ -16,7 +16,7 @@ import page
 import scenario
 
 SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
-WORKER_STEP = os.path.join(SOURCE, "app", "web_service_worker.cmake")
+WORKER_STEP = os.path.join(SOURCE, "app", "web", "web_service_worker.cmake")
 CMAKE = shutil.which("cmake")
 MARK = '<meta name="splinora-test-build" content="new">'
 

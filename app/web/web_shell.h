@@ -1,5 +1,5 @@
 // The browser shell's shared pieces: the page's element ids, the canvas's context and the hooks its
-// event handling and window code give each other; only app/web_* files include this.
+// event handling and window code give each other; only app/web/ files include this.
 #pragma once
 
 #include <cstdint>

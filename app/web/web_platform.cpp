@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/web_shell.h"
+#include "app/web/web_shell.h"
 #include "system/platform.h"
 
 bool webMessageBoxOpen = false;

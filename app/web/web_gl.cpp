@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/web_gl.h"
+#include "app/web/web_gl.h"
 #include "system/opengl.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "app/main_loop.h"
 #include "app/shell.h"
-#include "app/web_shell.h"
+#include "app/web/web_shell.h"
 #include "system/input_state.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <emscripten/emscripten.h>
 
 #include "app/shell.h"
-#include "app/web_gl.h"
-#include "app/web_shell.h"
+#include "app/web/web_gl.h"
+#include "app/web/web_shell.h"
 
 intptr_t webContext = 0;
 
