@@ -20,7 +20,20 @@ class MessageBoxes : public Scenario {
   }
 };
 
-TEST_F(MessageBoxes, YesNoBoxesTakeTheirLettersAndNeitherEscapeNorTheCloseBox) {
+// Y on the start-up question and on the offer of a window (N answers them in the other scenarios).
+TEST_F(MessageBoxes, YesNoBoxesTakeTheLetterY) {
+  ASSERT_NO_FATAL_FAILURE(start(largeScreen));
+  ASSERT_TRUE(session->answerBox(questionCaption, "y")) << session->lastError() << windowList();
+  ASSERT_TRUE(session->answerBox(displayModeCaption, "space")) << session->lastError() << windowList();
+  ASSERT_TRUE(session->answerBox(windowOfferCaption, "y")) << session->lastError() << windowList();
+  WindowInfo window;
+  ASSERT_TRUE(session->waitForWindow(windowTitle, window)) << windowList();
+  EXPECT_FALSE(session->hasWindow(errorCaption)) << windowList();
+}
+
+TEST_F(MessageBoxes, EscapeAndTheCloseBoxLeaveAYesNoBoxUnanswered) {
+  // Measured: Wine's box answers both with Cancel, where a Yes/No box of Windows ignores them.
+  if (testingExe()) GTEST_SKIP() << "Wine's Yes/No box takes Escape and its close box, unlike Windows'";
   ASSERT_NO_FATAL_FAILURE(start(largeScreen));
   WindowInfo question;
   ASSERT_TRUE(session->findWindow(questionCaption, question));
@@ -33,14 +46,12 @@ TEST_F(MessageBoxes, YesNoBoxesTakeTheirLettersAndNeitherEscapeNorTheCloseBox) {
   WindowInfo offer;
   ASSERT_TRUE(session->waitForWindow(windowOfferCaption, offer)) << windowList();
   typeOnBox(offer, "Escape");
-  if (!testingExe()) session->watchForDestroy(offer.id);
+  // SDL's box does close on its close box; the Linux program shows it again, as a new window.
+  session->watchForDestroy(offer.id);
   session->requestClose(offer.id);
-  if (!testingExe()) {
-    // SDL's box does close; the Linux program shows it again, as a new window.
-    ASSERT_TRUE(session->waitForDestroy(offer.id)) << "the close box did not close SDL's box";
-    WindowInfo again;
-    ASSERT_TRUE(session->waitForWindow(windowOfferCaption, again, effectTimeout)) << "the box did not come back";
-  }
+  ASSERT_TRUE(session->waitForDestroy(offer.id)) << "the close box did not close SDL's box";
+  WindowInfo again;
+  ASSERT_TRUE(session->waitForWindow(windowOfferCaption, again, effectTimeout)) << "the box did not come back";
   ASSERT_TRUE(session->answerBox(windowOfferCaption, "y")) << session->lastError() << windowList();
   WindowInfo window;
   ASSERT_TRUE(session->waitForWindow(windowTitle, window)) << windowList();
