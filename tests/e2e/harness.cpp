@@ -5,6 +5,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xrandr.h>
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -620,6 +621,47 @@ void Session::requestClose(Window id) const {
   event.xclient.data.l[1] = CurrentTime;
   XSendEvent(display_, id, False, NoEventMask, &event);
   XSync(display_, False);
+}
+
+bool Session::offerDisplayMode(int width, int height) const {
+  XRRScreenResources* resources = XRRGetScreenResources(display_, DefaultRootWindow(display_));
+  if (resources == nullptr) return false;
+  const bool ok = resources->noutput > 0;
+  if (ok) {
+    // Timings of the usual 800 x 600 at 60 Hz, scaled to the size asked for; Xvfb uses none of them.
+    std::string name = std::to_string(width) + "x" + std::to_string(height);
+    XRRModeInfo mode = {};
+    mode.width = static_cast<unsigned>(width);
+    mode.height = static_cast<unsigned>(height);
+    mode.dotClock = 40000000;
+    mode.hSyncStart = mode.width + 40;
+    mode.hSyncEnd = mode.width + 168;
+    mode.hTotal = mode.width + 256;
+    mode.vSyncStart = mode.height + 1;
+    mode.vSyncEnd = mode.height + 5;
+    mode.vTotal = mode.height + 28;
+    mode.name = &name[0];
+    mode.nameLength = static_cast<unsigned>(name.size());
+    XRRAddOutputMode(display_, resources->outputs[0], XRRCreateMode(display_, DefaultRootWindow(display_), &mode));
+    XSync(display_, False);
+  }
+  XRRFreeScreenResources(resources);
+  return ok;
+}
+
+bool Session::outputSize(int& width, int& height) const {
+  XRRScreenResources* resources = XRRGetScreenResources(display_, DefaultRootWindow(display_));
+  if (resources == nullptr) return false;
+  bool ok = false;
+  if (resources->ncrtc > 0)
+    if (XRRCrtcInfo* crtc = XRRGetCrtcInfo(display_, resources, resources->crtcs[0])) {
+      width = static_cast<int>(crtc->width);
+      height = static_cast<int>(crtc->height);
+      ok = true;
+      XRRFreeCrtcInfo(crtc);
+    }
+  XRRFreeScreenResources(resources);
+  return ok;
 }
 
 Snapshot Session::capture(int left, int top, int width, int height) const {

@@ -140,6 +140,11 @@ class Session {
   // Asks the window to close as a window manager's close box does (WM_DELETE_WINDOW).
   void requestClose(Window id) const;
 
+  // The display's modes through RandR: a further mode for its output to offer (Xvfb offers only
+  // its screen's size, and switches to an added mode), and the size its output runs at now.
+  bool offerDisplayMode(int width, int height) const;
+  bool outputSize(int& width, int& height) const;
+
   Snapshot capture(int left, int top, int width, int height) const;
   Snapshot captureScreen() const;
   ScreenMode mode() const { return mode_; }
