@@ -562,6 +562,12 @@ void Session::pressKey(const char* keysymName, bool down) const {
   XSync(display_, False);
 }
 
+void Session::pressKeyThenMove(const char* keysymName, int x, int y) const {
+  XTestFakeKeyEvent(display_, keycodeOf(display_, keysymName), True, CurrentTime);
+  XTestFakeMotionEvent(display_, DefaultScreen(display_), x, y, CurrentTime);
+  XSync(display_, False);
+}
+
 void Session::pressButton(unsigned button, bool down) const {
   XTestFakeButtonEvent(display_, button, down ? True : False, CurrentTime);
   XSync(display_, False);

@@ -129,6 +129,9 @@ class Session {
                 Millis timeout = effectTimeout) const;
   bool holdButton(unsigned button, const std::function<bool()>& effect, Millis timeout = effectTimeout) const;
   void pressKey(const char* keysymName, bool down) const;
+  // A key's down stroke and a pointer move sent as one batch, which the server delivers together:
+  // the program takes both before it draws again.
+  void pressKeyThenMove(const char* keysymName, int x, int y) const;
   void pressButton(unsigned button, bool down) const;
 
   // Answers a message box: waits for it by caption, gives it a key and waits until it is gone.
