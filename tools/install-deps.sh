@@ -6,8 +6,8 @@ set -euo pipefail
 packages=(
   cmake make g++ pkg-config libgtest-dev libbenchmark-dev libgl-dev  # native build and unit tests
   g++-mingw-w64-x86-64-posix mingw-w64-tools                          # splinora.exe
-  libsdl2-dev xfonts-base                                             # the Linux program (its boxes need X core fonts)
-  wine64 xvfb libx11-dev libxtst-dev                                  # end-to-end tests, running under Wine
+  libsdl2-dev xfonts-base libx11-dev libxcb1-dev                      # the Linux program (its boxes need X core fonts)
+  wine64 xvfb libx11-dev libxtst-dev libxrandr-dev                    # end-to-end tests, running under Wine
   clang libclang-rt-14-dev                                            # the fuzzer
   libfreetype-dev fonts-dejavu-core                                   # the font generator
   libosmesa6-dev python3-matplotlib                                   # real-OpenGL benchmark, its plots
