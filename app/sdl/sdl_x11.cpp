@@ -1,6 +1,6 @@
 // The X server behind SDL's window, read through SDL's own connection: the pointer's desktop position
 // and the keys' real state, which SDL's own view clamps to the window or resets on focus changes.
-#include "app/sdl_shell.h"
+#include "app/sdl/sdl_shell.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>

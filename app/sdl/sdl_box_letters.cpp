@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/sdl_shell.h"
+#include "app/sdl/sdl_shell.h"
 #include "system/platform.h"
 
 struct BoxLetters {

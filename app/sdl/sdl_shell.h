@@ -1,5 +1,5 @@
 // The SDL shell's window and context and what its files share of the X server behind them; only
-// app/sdl_* files include this (and SDL.h).
+// app/sdl/ files include this (and SDL.h).
 #pragma once
 
 #include <SDL.h>
@@ -9,7 +9,7 @@
 extern SDL_Window* sdlWindow;
 extern SDL_GLContext sdlContext;
 
-// The X server behind SDL's window, through SDL's own connection (app/sdl_x11.cpp). Where SDL runs on
+// The X server behind SDL's window, through SDL's own connection (app/sdl/sdl_x11.cpp). Where SDL runs on
 // another video driver (Wayland) there is none: every query says false.
 void x11Attach(SDL_Window* window);  // after each window is made; finds SDL's connection
 bool x11Attached();
@@ -27,7 +27,7 @@ struct ServerInput {
 };
 bool x11ReadServerInput(const SDL_Event& event, ServerInput& input);
 
-// Y and N answer a Yes/No box as the underlined letters do on Windows (app/sdl_box_letters.cpp).
+// Y and N answer a Yes/No box as the underlined letters do on Windows (app/sdl/sdl_box_letters.cpp).
 // Started before SDL shows the box, ended after; the answer a letter gave, or 0.
 struct BoxLetters;
 BoxLetters* startBoxLetters(const char* utf8Caption);

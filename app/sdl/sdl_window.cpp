@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/shell.h"
-#include "app/sdl_shell.h"
+#include "app/sdl/sdl_shell.h"
 
 SDL_Window* sdlWindow = nullptr;
 SDL_GLContext sdlContext = nullptr;

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/sdl_shell.h"
+#include "app/sdl/sdl_shell.h"
 #include "system/platform.h"
 
 namespace {

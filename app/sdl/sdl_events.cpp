@@ -4,7 +4,7 @@
 #include <SDL.h>
 
 #include "app/scene.h"
-#include "app/sdl_shell.h"
+#include "app/sdl/sdl_shell.h"
 #include "app/shell.h"
 #include "system/input_state.h"
 
