@@ -416,8 +416,10 @@ bool Session::startDisplay(ScreenMode mode) {
 }
 
 bool Session::launch(const ProgramFolder& program) {
-  if (!exists(program.dir + "/" + program.exeName)) {
-    error_ = "no program at " + program.dir + "/" + program.exeName + " (build the windows preset first)";
+  const bool installed = !program.exeName.empty() && program.exeName[0] == '/';
+  const std::string path = installed ? program.exeName : program.dir + "/" + program.exeName;
+  if (!exists(path)) {
+    error_ = "no program at " + path + " (build the windows preset first)";
     return false;
   }
   exeName_ = program.exeName;
@@ -425,10 +427,13 @@ bool Session::launch(const ProgramFolder& program) {
   if (program.kind == ProgramKind::LinuxProgram) {
     const Environment env = {{"DISPLAY", ":" + std::to_string(displayNumber_)}, {"LANG", "C.UTF-8"},
                              {"LC_ALL", "C.UTF-8"}};
-    program_ = spawn({"./" + program.exeName}, env, program.dir, workDir_ + "/program.log");
+    std::vector<std::string> argv{installed ? path : "./" + program.exeName};
+    argv.insert(argv.end(), program.arguments.begin(), program.arguments.end());
+    program_ = spawn(argv, env, program.dir, workDir_ + "/program.log");
   } else {
-    program_ = spawn({E2E_WINE64, program.exeName}, wineEnvironment(prefix_, displayNumber_), program.dir,
-                     workDir_ + "/wine.log");
+    std::vector<std::string> argv{E2E_WINE64, program.exeName};
+    argv.insert(argv.end(), program.arguments.begin(), program.arguments.end());
+    program_ = spawn(argv, wineEnvironment(prefix_, displayNumber_), program.dir, workDir_ + "/wine.log");
   }
   programExited_ = false;
   if (program_ < 0) error_ = "cannot start " + program.exeName;
