@@ -67,8 +67,8 @@ struct ProgramFolder {
   std::string dir;
   std::string exeName = "splinora.exe";
   ProgramKind kind = ProgramKind::WindowsExe;
-  // An installed command is named by its absolute path and started in `dir`, wherever it lives,
-  // with these arguments.
+  // The program's arguments. An installed command has an absolute exeName and starts in `dir`,
+  // wherever it lives.
   std::vector<std::string> arguments = {};
 };
 
