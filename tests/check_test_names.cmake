@@ -12,7 +12,7 @@
 
 cmake_minimum_required(VERSION 3.25)
 
-set(suites unit e2e fuzz soak bench web)
+set(suites unit e2e fuzz soak bench web package)
 
 if(DEFINED TESTS_JSON)
   file(READ "${TESTS_JSON}" json)

@@ -13,6 +13,8 @@ packages=(
   libosmesa6-dev python3-matplotlib                                   # real-OpenGL benchmark, its plots
   emscripten chromium chromium-driver python3-selenium                # the web page and its tests
   python3                                                             # the walkthrough's PNG pictures
+  dpkg-dev file nsis                                                  # the .deb (shlibdeps) and the Windows installer
+  lintian desktop-file-utils appstream man-db                         # the package tests' validators
 )
 
 command -v apt-get >/dev/null 2>&1 || exit 0  # not Debian (e.g. MSYS2 on Windows): see the README

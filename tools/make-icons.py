@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""Makes Splinora's icons (app/icons/splinora-*.png) from a real screenshot of the program.
+"""Makes Splinora's icons (app/icons/ for the page, packaging/icons/ for the installed programs) from a
+real screenshot of the program.
 
   tools/make-icons.py [SCREENSHOT] [--out DIR]
 
@@ -7,7 +8,9 @@ The picture is the walkthrough's cubic being built (docs/walkthrough/02-bezier-t
 white curve, its blue control polygon and the crosshair on the last point. A square around them is
 cut out, its one-pixel lines are thickened so they still read at icon size, and it is scaled in linear
 light (so thin lines keep their brightness) to each size. The maskable icon shrinks the same square
-into the circle that every launcher's mask keeps (80 % of the width) on the scene's black.
+into the circle that every launcher's mask keeps (80 % of the width) on the scene's black. The
+smaller icons of the desktop menu (the hicolor theme's 48 to 256 pixels) and of Windows (splinora.ico,
+16 to 256 pixels) thicken the lines more, so that they stay about two pixels wide.
 
 Python's standard library only (zlib and struct read and write the PNGs); the output is the same byte
 for byte on every run.
@@ -24,17 +27,30 @@ SCREENSHOT = os.path.join(ROOT, "docs", "walkthrough", "02-bezier-three-clicks.p
 # The square cut from the 800 x 600 screenshot: the curve, its polygon and the crosshair span
 # x 61..365, y 101..335; the status line above them stays out.
 CROP_LEFT, CROP_TOP, CROP_SIDE = 43, 48, 340
-# Lines become discs of this radius (in screenshot pixels): about 3 pixels wide at 192, 10 at 512.
+# Lines become discs of a radius (in screenshot pixels) chosen per size: 3 makes them about 3 pixels
+# wide at 192 and 10 at 512; a small icon needs a larger one to keep its lines two pixels wide.
 THICKEN_RADIUS = 3
 # A maskable icon's content must stay inside the central circle of 80 % of its width; the figure's
 # farthest point from the square's centre is 0.57 of the square's side away.
 MASKABLE_SHARE = 0.68
 
-ICONS = (  # file name, size, maskable
-    ("splinora-192.png", 192, False),
-    ("splinora-512.png", 512, False),
-    ("splinora-maskable-512.png", 512, True),
+# The page's icons stay in app/icons/, which its build copies whole; the menu's and Windows' icons go
+# to packaging/icons/.
+PAGE, PACKAGING = os.path.join("app", "icons"), os.path.join("packaging", "icons")
+ICONS = (  # folder, file name, size, maskable, thickening radius
+    (PAGE, "splinora-192.png", 192, False, THICKEN_RADIUS),
+    (PAGE, "splinora-512.png", 512, False, THICKEN_RADIUS),
+    (PAGE, "splinora-maskable-512.png", 512, True, THICKEN_RADIUS),
+    (PACKAGING, "splinora-48.png", 48, False, 7),
+    (PACKAGING, "splinora-64.png", 64, False, 5),
+    (PACKAGING, "splinora-128.png", 128, False, THICKEN_RADIUS),
+    (PACKAGING, "splinora-256.png", 256, False, THICKEN_RADIUS),
 )
+
+# The Windows icon's pictures: size, thickening radius. Up to 48 pixels they are stored as bitmaps,
+# which every Windows version reads; the 256-pixel one as a PNG, as Windows expects at that size.
+ICO_NAME = "splinora.ico"
+ICO_SIZES = ((16, 13), (32, 9), (48, 7), (256, THICKEN_RADIUS))
 
 
 def read_png(path):
@@ -85,21 +101,48 @@ def read_png(path):
     return width, height, rows
 
 
-def write_png(path, size, pixels):
-    """Writes size x size RGB pixels (a list of rows of (r, g, b)) as a PNG without any timestamp."""
+def png_bytes(size, pixels):
+    """Size x size RGB pixels (a list of rows of (r, g, b)) as a PNG without any timestamp."""
     raw = b"".join(b"\x00" + bytes(c for pixel in row for c in pixel) for row in pixels)
 
     def chunk(kind, body):
         return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 2, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+
+def write_png(path, size, pixels):
     with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 2, 0, 0, 0))
-                + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+        f.write(png_bytes(size, pixels))
 
 
-def crop_thickened(width, height, rows):
-    """The crop square as rows of (r, g, b), each lit pixel spread to a disc (the brightest wins)."""
+def ico_bitmap(size, pixels):
+    """One icon picture as Windows stores it: a 40-byte header of twice the height (the colour
+    rows and then the transparency mask), 32-bit rows bottom up, and an all-opaque 1-bit mask."""
+    header = struct.pack("<IiiHHIIiiII", 40, size, 2 * size, 1, 32, 0, 0, 0, 0, 0, 0)
+    colour = b"".join(bytes((b, g, r, 255)) for row in reversed(pixels) for r, g, b in row)
+    mask_row = ((size + 31) // 32) * 4
+    return header + colour + bytes(mask_row * size)
+
+
+def write_ico(path, pictures):
+    """An .ico of the given (size, pixels) pictures, smallest first."""
+    directory, images = b"", b""
+    offset = 6 + 16 * len(pictures)
+    for size, pixels in pictures:
+        image = png_bytes(size, pixels) if size >= 256 else ico_bitmap(size, pixels)
+        # A size of 256 is written as 0 in the directory's byte.
+        directory += struct.pack("<BBBBHHII", size % 256, size % 256, 0, 0, 1, 32, len(image), offset)
+        images += image
+        offset += len(image)
+    with open(path, "wb") as f:
+        f.write(struct.pack("<HHH", 0, 1, len(pictures)) + directory + images)
+
+
+def crop_thickened(width, height, rows, reach):
+    """The crop square as rows of (r, g, b), each lit pixel spread to a disc of radius `reach` (the
+    brightest wins)."""
     square = [[(0, 0, 0)] * CROP_SIDE for _ in range(CROP_SIDE)]
-    reach = THICKEN_RADIUS
     disc = [(dx, dy) for dy in range(-reach, reach + 1) for dx in range(-reach, reach + 1)
             if dx * dx + dy * dy <= reach * reach + reach]
     for y in range(CROP_TOP - reach, CROP_TOP + CROP_SIDE + reach):
@@ -160,14 +203,26 @@ def scaled(square, size, share):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("screenshot", nargs="?", default=SCREENSHOT)
-    parser.add_argument("--out", default=os.path.join(ROOT, "app", "icons"))
+    parser.add_argument("--out", help="write every icon into this folder instead of its own")
     args = parser.parse_args()
     width, height, rows = read_png(args.screenshot)
-    square = crop_thickened(width, height, rows)
-    os.makedirs(args.out, exist_ok=True)
-    for name, size, maskable in ICONS:
-        write_png(os.path.join(args.out, name), size, scaled(square, size, MASKABLE_SHARE if maskable else 1.0))
-        print(os.path.join(args.out, name))
+    squares = {}
+
+    def square(reach):
+        if reach not in squares:
+            squares[reach] = crop_thickened(width, height, rows, reach)
+        return squares[reach]
+    def target(folder, name):
+        folder = args.out or os.path.join(ROOT, folder)
+        os.makedirs(folder, exist_ok=True)
+        return os.path.normpath(os.path.join(folder, name))
+    for folder, name, size, maskable, reach in ICONS:
+        path = target(folder, name)
+        write_png(path, size, scaled(square(reach), size, MASKABLE_SHARE if maskable else 1.0))
+        print(path)
+    path = target(PACKAGING, ICO_NAME)
+    write_ico(path, [(size, scaled(square(reach), size, 1.0)) for size, reach in ICO_SIZES])
+    print(path)
 
 
 if __name__ == "__main__":

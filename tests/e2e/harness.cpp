@@ -429,10 +429,13 @@ bool Session::startDisplay(ScreenMode mode) {
 }
 
 bool Session::launch(const ProgramFolder& program, const LaunchOptions& options) {
-  if (!exists(program.dir + "/" + program.exeName)) {
+  // An installed program is named by its absolute path and started as it is from the folder given.
+  const bool installed = !program.exeName.empty() && program.exeName[0] == '/';
+  const std::string path = installed ? program.exeName : program.dir + "/" + program.exeName;
+  if (!exists(path)) {
     const char* preset = program.kind == ProgramKind::LinuxProgram ? "linux" : "windows";
-    error_ = "no program at " + program.dir + "/" + program.exeName + " (build it: cmake --preset " + preset +
-             " && cmake --build --preset " + preset + ")";
+    error_ = "no program at " + path + " (build it: cmake --preset " + preset + " && cmake --build --preset " +
+             preset + ")";
     return false;
   }
   exeName_ = program.exeName;
@@ -446,11 +449,14 @@ bool Session::launch(const ProgramFolder& program, const LaunchOptions& options)
     }
     env.push_back({"WAYLAND_DISPLAY", ""});  // never the desktop the tests were started from
     addLocale(env, options.locale);
-    program_ = spawn({"./" + program.exeName}, env, program.dir, programLog());
+    std::vector<std::string> argv{installed ? path : "./" + program.exeName};
+    argv.insert(argv.end(), program.arguments.begin(), program.arguments.end());
+    program_ = spawn(argv, env, program.dir, programLog());
   } else {
-    program_ = spawn({E2E_WINE64, program.exeName},
-                     wineEnvironment(prefix_, options.withDisplay ? displayNumber_ : -1, options.locale), program.dir,
-                     programLog());
+    std::vector<std::string> argv{E2E_WINE64, program.exeName};
+    argv.insert(argv.end(), program.arguments.begin(), program.arguments.end());
+    program_ = spawn(argv, wineEnvironment(prefix_, options.withDisplay ? displayNumber_ : -1, options.locale),
+                     program.dir, programLog());
   }
   programExited_ = false;
   if (program_ < 0) error_ = "cannot start " + program.exeName;

@@ -67,6 +67,9 @@ struct ProgramFolder {
   std::string dir;
   std::string exeName = "splinora.exe";
   ProgramKind kind = ProgramKind::WindowsExe;
+  // The program's arguments. An installed command has an absolute exeName and starts in `dir`,
+  // wherever it lives.
+  std::vector<std::string> arguments = {};
 };
 
 // The folder that holds the built program under test (from the build configuration).
@@ -102,6 +105,8 @@ class Session {
   std::string programLog() const;
 
   const std::string& workDir() const { return workDir_; }
+  const std::string& winePrefix() const { return prefix_; }  // the exe's own prefix, made by startDisplay
+  pid_t programProcess() const { return program_; }           // the process launch started
   const std::string& lastError() const { return error_; }
   Display* display() const { return display_; }
 
