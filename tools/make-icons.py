@@ -12,14 +12,15 @@ into the circle that every launcher's mask keeps (80 % of the width) on the scen
 smaller icons of the desktop menu (the hicolor theme's 48 to 256 pixels) and of Windows (splinora.ico,
 16 to 256 pixels) thicken the lines more, so that they stay about two pixels wide.
 
-Python's standard library only (zlib and struct read and write the PNGs); the output is the same byte
+Python's standard library only (tools/pngfile.py reads and writes the PNGs); the output is the same byte
 for byte on every run.
 """
 import argparse
 import os
 import struct
 import sys
-import zlib
+
+import pngfile
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 SCREENSHOT = os.path.join(ROOT, "docs", "walkthrough", "02-bezier-three-clicks.png")
@@ -54,61 +55,18 @@ ICO_SIZES = ((16, 13), (32, 9), (48, 7), (256, THICKEN_RADIUS))
 
 
 def read_png(path):
-    """(width, height, rows of RGB bytes) of an 8-bit, non-interlaced RGB, RGBA or palette PNG."""
+    """(width, height, rows of RGB bytes) of a PNG."""
     with open(path, "rb") as f:
         data = f.read()
-    if data[:8] != b"\x89PNG\r\n\x1a\n":
-        sys.exit(path + ": not a PNG")
-    position, idat, width, height, channels, palette = 8, b"", 0, 0, 0, b""
-    while position < len(data):
-        length, kind = struct.unpack(">I4s", data[position:position + 8])
-        body = data[position + 8:position + 8 + length]
-        position += 12 + length
-        if kind == b"IHDR":
-            width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", body)
-            if depth != 8 or colour not in (2, 3, 6) or interlace != 0:
-                sys.exit(path + ": only 8-bit non-interlaced RGB, RGBA or palette PNGs are read")
-            channels = {2: 3, 3: 1, 6: 4}[colour]
-        elif kind == b"PLTE":
-            palette = body
-        elif kind == b"IDAT":
-            idat += body
-    raw = zlib.decompress(idat)
-    stride = width * channels
-    rows, previous = [], bytearray(stride)
-    for y in range(height):
-        start = y * (stride + 1)
-        kind, line = raw[start], bytearray(raw[start + 1:start + 1 + stride])
-        for i in range(stride):
-            left = line[i - channels] if i >= channels else 0
-            up = previous[i]
-            corner = previous[i - channels] if i >= channels else 0
-            if kind == 1:
-                line[i] = (line[i] + left) & 255
-            elif kind == 2:
-                line[i] = (line[i] + up) & 255
-            elif kind == 3:
-                line[i] = (line[i] + (left + up) // 2) & 255
-            elif kind == 4:
-                p = left + up - corner
-                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
-                line[i] = (line[i] + (left if pa <= pb and pa <= pc else (up if pb <= pc else corner))) & 255
-        previous = line
-        if channels == 1:
-            rows.append(b"".join(palette[3 * i:3 * i + 3] for i in line))
-        else:
-            rows.append(bytes(line) if channels == 3 else bytes(b for i, b in enumerate(line) if i % 4 != 3))
-    return width, height, rows
+    try:
+        return pngfile.decode(data)
+    except pngfile.PngError as error:
+        sys.exit(path + ": " + str(error))
 
 
 def png_bytes(size, pixels):
     """Size x size RGB pixels (a list of rows of (r, g, b)) as a PNG without any timestamp."""
-    raw = b"".join(b"\x00" + bytes(c for pixel in row for c in pixel) for row in pixels)
-
-    def chunk(kind, body):
-        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 2, 0, 0, 0))
-            + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+    return pngfile.encode(size, size, [bytes(c for pixel in row for c in pixel) for row in pixels])
 
 
 def write_png(path, size, pixels):
