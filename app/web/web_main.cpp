@@ -1,24 +1,19 @@
 // The browser entry point and event handling: keyboard and mouse events become the key table and
 // the pointer, a hidden tab the minimised flag, as the Windows window procedure makes them of its
-// messages; the browser leaving full screen is told to the window code; when the program ends the
-// page says so with the exit code.
+// messages (touch and pen are heard by their own file); the browser leaving full screen is told to
+// the window code; when the program ends the page says so with the exit code.
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
 #include "app/main_loop.h"
 #include "app/shell.h"
+#include "app/web/web_input.h"
 #include "app/web/web_shell.h"
 #include "system/input_state.h"
 
 namespace {
 
 int lastEventCode = 0;  // what the Windows message of the last event would carry as its wParam
-
-// The events the browser delivers while the window code waits for it to leave full screen come,
-// on the desktop, after the loop has taken its last message: they record their keys, not their code.
-void setEventCode(int code) {
-  if (!webEventCodeHeld) lastEventCode = code;
-}
 
 constexpr int f10 = 0x79;
 
@@ -51,7 +46,7 @@ EM_BOOL onKey(int eventType, const EmscriptenKeyboardEvent* event, void*) {
   const int code = static_cast<int>(event->keyCode);
   if (code == 0) return EM_FALSE;  // a key the browser has no code for (an IME's, say)
   const bool isDown = eventType == EMSCRIPTEN_EVENT_KEYDOWN;
-  setEventCode(code);
+  webSetEventCode(code);
   // Keys pressed with Alt, and F10, are system keys on Windows: not recorded.
   if (event->altKey || code == f10) return EM_FALSE;
   setKeyState(static_cast<uint64_t>(code), isDown);  // auto-repeat sets the entry again
@@ -61,27 +56,28 @@ EM_BOOL onKey(int eventType, const EmscriptenKeyboardEvent* event, void*) {
 
 // A move over the canvas is one of the window's messages; a move elsewhere on the page is not.
 EM_BOOL onMouseMove(int, const EmscriptenMouseEvent* event, void*) {
+  if (!webMouseEventsFromMouse()) return EM_FALSE;
   const int32_t clientX = static_cast<int32_t>(event->clientX);
   const int32_t clientY = static_cast<int32_t>(event->clientY);
   webSetPointer(clientX, clientY);
-  if (webPointerOverCanvas(clientX, clientY)) setEventCode(mouseFlags(*event));
+  if (webPointerOverCanvas(clientX, clientY)) webSetEventCode(mouseFlags(*event));
   return EM_FALSE;
 }
 
 EM_BOOL onButton(int eventType, const EmscriptenMouseEvent* event, void*) {
-  if (webMessageBoxOpen) return EM_FALSE;
+  if (webMessageBoxOpen || !webMouseEventsFromMouse()) return EM_FALSE;
   const bool isDown = eventType == EMSCRIPTEN_EVENT_MOUSEDOWN;
   webSetPointer(static_cast<int32_t>(event->clientX), static_cast<int32_t>(event->clientY));
   if (event->button == 0) setKeyState(vk::LeftButton, isDown);
   if (event->button == 2) setKeyState(vk::RightButton, isDown);
-  setEventCode(buttonMessageCode(*event));
+  webSetEventCode(buttonMessageCode(*event));
   return event->button == 0 || event->button == 2 ? EM_TRUE : EM_FALSE;
 }
 
 // A hidden tab is the browser's minimised window.
 EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
   active = event->hidden == 0;
-  setEventCode(active ? 1 : 0x10000);  // WM_ACTIVATE's wParam: activated, or minimised
+  webSetEventCode(active ? 1 : 0x10000);  // WM_ACTIVATE's wParam: activated, or minimised
   return EM_FALSE;
 }
 
@@ -97,6 +93,12 @@ EM_JS(void, announceEnd, (int code), {
 }  // namespace
 
 bool webEventCodeHeld = false;
+
+// The events the browser delivers while the window code waits for it to leave full screen come,
+// on the desktop, after the loop has taken its last message: they record their keys, not their code.
+void webSetEventCode(int code) {
+  if (!webEventCodeHeld) lastEventCode = code;
+}
 
 void webListenToCanvas(bool listen) {
   emscripten_set_mousedown_callback(webCanvasSelector, nullptr, EM_FALSE, listen ? onButton : nullptr);
@@ -115,7 +117,9 @@ int main() {
   emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, onMouseMove);
   emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);
   emscripten_set_fullscreenchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, onFullscreenChange);
+  webListenToPointers(true);
   const int code = runProgram();
+  webListenToPointers(false);
   emscripten_html5_remove_all_event_listeners();
   announceEnd(code);
   return code;
