@@ -1,5 +1,5 @@
 // What the page's input handlers give each other: the keyboard and mouse (web_main.cpp), touch and
-// pen (web_pointer_events.cpp).
+// pen (web_pointer_events.cpp) and the buttons for the keys (web_controls.cpp).
 #pragma once
 
 // Records what the Windows message of the event would carry as its wParam: the exit code is the
@@ -14,3 +14,7 @@ void webListenToPointers(bool listen);
 // browser sends mouse events of its own for pages that know no other; the pointer events have
 // handled that input already.
 bool webMouseEventsFromMouse();
+
+// The page's buttons for the program's keys: usable while the program runs, and showing the type
+// of the next curve and the help screen as the program has them.
+void webEnableControls(bool enabled);

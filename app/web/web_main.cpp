@@ -1,7 +1,7 @@
 // The browser entry point and event handling: keyboard and mouse events become the key table and
 // the pointer, a hidden tab the minimised flag, as the Windows window procedure makes them of its
-// messages (touch and pen are heard by their own file); the browser leaving full screen is told to
-// the window code; when the program ends the page says so with the exit code.
+// messages (touch, pen and the page's buttons are heard by their own files); the browser leaving
+// full screen is told to the window code; when the program ends the page says so with the exit code.
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
@@ -118,7 +118,9 @@ int main() {
   emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);
   emscripten_set_fullscreenchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, onFullscreenChange);
   webListenToPointers(true);
+  webEnableControls(true);
   const int code = runProgram();
+  webEnableControls(false);
   webListenToPointers(false);
   emscripten_html5_remove_all_event_listeners();
   announceEnd(code);

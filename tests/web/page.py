@@ -345,7 +345,7 @@ class Cropped:
         return sum(1 for y in range(y0, y1 + 1) for x in range(x0, x1 + 1) if test(self.at(x, y)))
 
 
-# Touch and pen.
+# Touch, pen and the page's buttons for the keys.
 
 class Fingers:
     """Touches through DevTools' touch emulation, in viewport CSS pixels. DevTools is given the
@@ -386,3 +386,28 @@ def pen(page, kind, x, y, button="none", buttons=0):
         "type": kind, "x": x, "y": y, "button": button, "buttons": buttons, "clickCount": 1 if kind != "mouseMoved" else 0,
         "pointerType": "pen"})
 
+
+def controls(page):
+    """The labels of the page's buttons for the keys, in their order."""
+    return [button.text for button in page.driver.find_elements(By.CSS_SELECTOR, "#splinora-controls button")]
+
+
+def control(page, label):
+    """The page's button with this visible label (exactly one)."""
+    found = [button for button in page.driver.find_elements(By.CSS_SELECTOR, "#splinora-controls button")
+             if button.text == label]
+    assert len(found) == 1, "%d buttons labelled %r" % (len(found), label)
+    return found[0]
+
+
+def control_centre(page, label):
+    """The middle of a button in viewport CSS pixels, scrolled into view first."""
+    return page.script("""const b = arguments[0]; b.scrollIntoView({block: 'nearest'});
+                          const r = b.getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2];""",
+                       control(page, label))
+
+
+def press_control(page, label):
+    """Clicks a button of the page with the mouse, as a person would, and waits for a frame."""
+    ActionChains(page.driver).move_to_element(control(page, label)).click().perform()
+    page.settle()
