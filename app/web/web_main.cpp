@@ -1,7 +1,8 @@
 // The browser entry point and event handling: keyboard and mouse events become the key table and
 // the pointer, a hidden tab the minimised flag, as the Windows window procedure makes them of its
-// messages (touch, pen and the page's buttons are heard by their own files); the browser leaving
-// full screen is told to the window code; when the program ends the page says so with the exit code.
+// messages (touch, pen and the page's buttons are heard by their own files); the keys are the
+// program's while the focus is on its canvas or on no control; the browser leaving full screen is
+// told to the window code; when the program ends the page says so with the exit code.
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
@@ -41,8 +42,29 @@ int buttonMessageCode(const EmscriptenMouseEvent& event) {
   return mouseFlags(event) | (side << 16);
 }
 
+// A window hears the keys only while it has the focus: here while the canvas has it, or no control
+// does (the page itself). A text field, a button (whose Space and Return press it) or any other
+// control of a page that holds the program keeps its keys, and Tab is never taken.
+EM_JS(int, keysAreTheProgramsNow, (const char* canvasId), {
+  const focused = document.activeElement;
+  return !focused || focused === document.body || focused === document.documentElement ||
+         focused.id === UTF8ToString(canvasId) ? 1 : 0;
+});
+
+// When a message box closes the browser gives the focus back to where it was before the box, which
+// may be a button or a canvas gone meanwhile: the canvas takes it, so the keys reach the program.
+EM_JS(void, focusCanvasAfterEveryBox, (const char* canvasId), {
+  const box = document.getElementById('splinora-box');
+  if (!box) return;
+  box.addEventListener('close', () => {
+    const canvas = document.getElementById(UTF8ToString(canvasId));
+    if (canvas && !canvas.hidden) canvas.focus({preventScroll: true});
+  });
+});
+
 EM_BOOL onKey(int eventType, const EmscriptenKeyboardEvent* event, void*) {
   if (webMessageBoxOpen) return EM_FALSE;  // the dialog's own keys
+  if (!keysAreTheProgramsNow(webCanvasId)) return EM_FALSE;
   const int code = static_cast<int>(event->keyCode);
   if (code == 0) return EM_FALSE;  // a key the browser has no code for (an IME's, say)
   const bool isDown = eventType == EMSCRIPTEN_EVENT_KEYDOWN;
@@ -118,6 +140,7 @@ int main() {
   emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);
   emscripten_set_fullscreenchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, onFullscreenChange);
   webListenToPointers(true);
+  focusCanvasAfterEveryBox(webCanvasId);
   webEnableControls(true);
   const int code = runProgram();
   webEnableControls(false);

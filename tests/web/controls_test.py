@@ -120,6 +120,11 @@ class Controls(scenario.Scenario):
                 outline = self.page.script("""const s = getComputedStyle(document.activeElement);
                     return [document.activeElement.matches(':focus-visible'), s.outlineStyle, parseFloat(s.outlineWidth)];""")
                 self.assertTrue(outline[0] and outline[1] != "none" and outline[2] >= 2, outline)
+        # Space and Return press the focused button as any button's.
+        page.control(self.page, "Ferguson").send_keys(Keys.SPACE)
+        self.page.wait_shot(self.ferguson_shown, what="Space on Ferguson")
+        page.control(self.page, "Bezier").send_keys(Keys.ENTER)
+        self.page.wait_shot(lambda s: not self.ferguson_shown(s), what="Return on Bezier")
 
 
 if __name__ == "__main__":
