@@ -1,24 +1,20 @@
 // The browser entry point and event handling: keyboard and mouse events become the key table and
 // the pointer, a hidden tab the minimised flag, as the Windows window procedure makes them of its
-// messages; the browser leaving full screen is told to the window code; when the program ends the
-// page says so with the exit code.
+// messages (touch, pen and the page's buttons are heard by their own files); the keys are the
+// program's while the focus is on its canvas or on no control; the browser leaving full screen is
+// told to the window code; when the program ends the page says so with the exit code.
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
 #include "app/main_loop.h"
 #include "app/shell.h"
+#include "app/web/web_input.h"
 #include "app/web/web_shell.h"
 #include "system/input_state.h"
 
 namespace {
 
 int lastEventCode = 0;  // what the Windows message of the last event would carry as its wParam
-
-// The events the browser delivers while the window code waits for it to leave full screen come,
-// on the desktop, after the loop has taken its last message: they record their keys, not their code.
-void setEventCode(int code) {
-  if (!webEventCodeHeld) lastEventCode = code;
-}
 
 constexpr int f10 = 0x79;
 
@@ -46,12 +42,33 @@ int buttonMessageCode(const EmscriptenMouseEvent& event) {
   return mouseFlags(event) | (side << 16);
 }
 
+// A window hears the keys only while it has the focus: here while the canvas has it, or no control
+// does (the page itself). A text field, a button (whose Space and Return press it) or any other
+// control of a page that holds the program keeps its keys, and Tab is never taken.
+EM_JS(int, keysAreTheProgramsNow, (const char* canvasId), {
+  const focused = document.activeElement;
+  return !focused || focused === document.body || focused === document.documentElement ||
+         focused.id === UTF8ToString(canvasId) ? 1 : 0;
+});
+
+// When a message box closes the browser gives the focus back to where it was before the box, which
+// may be a button or a canvas gone meanwhile: the canvas takes it, so the keys reach the program.
+EM_JS(void, focusCanvasAfterEveryBox, (const char* canvasId), {
+  const box = document.getElementById('splinora-box');
+  if (!box) return;
+  box.addEventListener('close', () => {
+    const canvas = document.getElementById(UTF8ToString(canvasId));
+    if (canvas && !canvas.hidden) canvas.focus({preventScroll: true});
+  });
+});
+
 EM_BOOL onKey(int eventType, const EmscriptenKeyboardEvent* event, void*) {
   if (webMessageBoxOpen) return EM_FALSE;  // the dialog's own keys
+  if (!keysAreTheProgramsNow(webCanvasId)) return EM_FALSE;
   const int code = static_cast<int>(event->keyCode);
   if (code == 0) return EM_FALSE;  // a key the browser has no code for (an IME's, say)
   const bool isDown = eventType == EMSCRIPTEN_EVENT_KEYDOWN;
-  setEventCode(code);
+  webSetEventCode(code);
   // Keys pressed with Alt, and F10, are system keys on Windows: not recorded.
   if (event->altKey || code == f10) return EM_FALSE;
   setKeyState(static_cast<uint64_t>(code), isDown);  // auto-repeat sets the entry again
@@ -61,27 +78,28 @@ EM_BOOL onKey(int eventType, const EmscriptenKeyboardEvent* event, void*) {
 
 // A move over the canvas is one of the window's messages; a move elsewhere on the page is not.
 EM_BOOL onMouseMove(int, const EmscriptenMouseEvent* event, void*) {
+  if (!webMouseEventsFromMouse()) return EM_FALSE;
   const int32_t clientX = static_cast<int32_t>(event->clientX);
   const int32_t clientY = static_cast<int32_t>(event->clientY);
   webSetPointer(clientX, clientY);
-  if (webPointerOverCanvas(clientX, clientY)) setEventCode(mouseFlags(*event));
+  if (webPointerOverCanvas(clientX, clientY)) webSetEventCode(mouseFlags(*event));
   return EM_FALSE;
 }
 
 EM_BOOL onButton(int eventType, const EmscriptenMouseEvent* event, void*) {
-  if (webMessageBoxOpen) return EM_FALSE;
+  if (webMessageBoxOpen || !webMouseEventsFromMouse()) return EM_FALSE;
   const bool isDown = eventType == EMSCRIPTEN_EVENT_MOUSEDOWN;
   webSetPointer(static_cast<int32_t>(event->clientX), static_cast<int32_t>(event->clientY));
   if (event->button == 0) setKeyState(vk::LeftButton, isDown);
   if (event->button == 2) setKeyState(vk::RightButton, isDown);
-  setEventCode(buttonMessageCode(*event));
+  webSetEventCode(buttonMessageCode(*event));
   return event->button == 0 || event->button == 2 ? EM_TRUE : EM_FALSE;
 }
 
 // A hidden tab is the browser's minimised window.
 EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
   active = event->hidden == 0;
-  setEventCode(active ? 1 : 0x10000);  // WM_ACTIVATE's wParam: activated, or minimised
+  webSetEventCode(active ? 1 : 0x10000);  // WM_ACTIVATE's wParam: activated, or minimised
   return EM_FALSE;
 }
 
@@ -97,6 +115,12 @@ EM_JS(void, announceEnd, (int code), {
 }  // namespace
 
 bool webEventCodeHeld = false;
+
+// The events the browser delivers while the window code waits for it to leave full screen come,
+// on the desktop, after the loop has taken its last message: they record their keys, not their code.
+void webSetEventCode(int code) {
+  if (!webEventCodeHeld) lastEventCode = code;
+}
 
 void webListenToCanvas(bool listen) {
   emscripten_set_mousedown_callback(webCanvasSelector, nullptr, EM_FALSE, listen ? onButton : nullptr);
@@ -115,7 +139,12 @@ int main() {
   emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, onMouseMove);
   emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);
   emscripten_set_fullscreenchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, onFullscreenChange);
+  webListenToPointers(true);
+  focusCanvasAfterEveryBox(webCanvasId);
+  webEnableControls(true);
   const int code = runProgram();
+  webEnableControls(false);
+  webListenToPointers(false);
   emscripten_html5_remove_all_event_listeners();
   announceEnd(code);
   return code;

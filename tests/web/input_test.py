@@ -1,6 +1,8 @@
 """Input at the page's edges: presses released within one frame (an instant click, a typed key, a
 touch tap) act once, as a held press does; and the pointer beyond the canvas, where the status line
 shows positions outside the scene as the desktop program shows desktop positions outside its window."""
+import math
+
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.actions.action_builder import ActionBuilder
 from selenium.webdriver.common.actions.mouse_button import MouseButton
@@ -111,15 +113,17 @@ class PointerBeyondCanvas(scenario.Scenario):
         self.expect_dialog("Start FullScreen?", "Would You Like To Run In Fullscreen Mode?", ["Yes", "No"])
         left, top = self.page.script(
             "const r = document.getElementById('splinora-stage').getBoundingClientRect(); return [r.left, r.top];")
+        x, y = int(left) - 60, int(top) - 20
         actions = ActionBuilder(self.page.driver)
-        actions.pointer_action.move_to_location(int(left) - 60, int(top) - 20)
+        actions.pointer_action.move_to_location(x, y)
         actions.perform()
         ActionChains(self.page.driver).send_keys(Keys.TAB).send_keys(Keys.ENTER).perform()
         self.page.wait_canvas()
         first = self.page.wait_shot(lambda s: s.lit_count(0, 1, 60, 14) > 20, what="the status line")
         digits = self.learn_digits()
+        # A stage centred in a viewport of odd width sits half a pixel off the pixel grid.
         self.assertEqual((self.read(first, self.X_COLUMN, digits), self.read(first, self.Y_COLUMN, digits, 5)),
-                         ("-60", "619"))
+                         (str(math.floor(x - left)), str(599 - math.floor(y - top))))
 
 
 if __name__ == "__main__":

@@ -305,3 +305,71 @@ class Cropped:
 
     def lit_count(self, x0, y0, x1, y1, test=is_lit):
         return sum(1 for y in range(y0, y1 + 1) for x in range(x0, x1 + 1) if test(self.at(x, y)))
+
+
+# Touch, pen and the page's buttons for the keys.
+
+class Fingers:
+    """Touches through DevTools' touch emulation, in viewport CSS pixels. DevTools is given the
+    fingers down at every step (a new one touches, the ones named move) and the finger lifted."""
+
+    def __init__(self, page, max_points=5):
+        self.page, self.down_at = page, {}
+        page.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": max_points})
+
+    def close(self):
+        self.page.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": False})
+
+    def _send(self, kind, points):
+        self.page.driver.execute_cdp_cmd("Input.dispatchTouchEvent", {
+            "type": kind, "touchPoints": [{"x": x, "y": y, "id": finger} for finger, (x, y) in points]})
+
+    def down(self, finger, x, y):
+        self.down_at[finger] = (x, y)
+        self._send("touchStart", self.down_at.items())
+
+    def move(self, finger, x, y):
+        self.down_at[finger] = (x, y)
+        self._send("touchMove", self.down_at.items())
+
+    def up(self, finger):
+        self._send("touchEnd", [(finger, self.down_at.pop(finger))])
+
+    def tap(self, x, y, finger=0):
+        """Down and up at once, as the quickest tap reaches the page: between two frames."""
+        self.down(finger, x, y)
+        self.up(finger)
+
+
+def pen(page, kind, x, y, button="none", buttons=0):
+    """A pen event through DevTools at viewport CSS pixels: kind is mouseMoved (hovering, or moving
+    while down), mousePressed or mouseReleased; the tip is the left button, the barrel the right."""
+    page.driver.execute_cdp_cmd("Input.dispatchMouseEvent", {
+        "type": kind, "x": x, "y": y, "button": button, "buttons": buttons, "clickCount": 1 if kind != "mouseMoved" else 0,
+        "pointerType": "pen"})
+
+
+def controls(page):
+    """The labels of the page's buttons for the keys, in their order."""
+    return [button.text for button in page.driver.find_elements(By.CSS_SELECTOR, "#splinora-controls button")]
+
+
+def control(page, label):
+    """The page's button with this visible label (exactly one)."""
+    found = [button for button in page.driver.find_elements(By.CSS_SELECTOR, "#splinora-controls button")
+             if button.text == label]
+    assert len(found) == 1, "%d buttons labelled %r" % (len(found), label)
+    return found[0]
+
+
+def control_centre(page, label):
+    """The middle of a button in viewport CSS pixels, scrolled into view first."""
+    return page.script("""const b = arguments[0]; b.scrollIntoView({block: 'nearest'});
+                          const r = b.getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2];""",
+                       control(page, label))
+
+
+def press_control(page, label):
+    """Clicks a button of the page with the mouse, as a person would, and waits for a frame."""
+    ActionChains(page.driver).move_to_element(control(page, label)).click().perform()
+    page.settle()
