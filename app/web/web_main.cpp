@@ -1,12 +1,15 @@
 // The browser entry point and event handling: keyboard and mouse events become the key table and
 // the pointer, a hidden tab the minimised flag, as the Windows window procedure makes them of its
-// messages; when the program ends the page says so with the exit code.
+// messages (touch, pen and the page's buttons are heard by their own files); the keys are the
+// program's while the focus is on its canvas or on no control; the browser leaving full screen is
+// told to the window code; when the program ends the page says so with the exit code.
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
 #include "app/main_loop.h"
 #include "app/shell.h"
-#include "app/web_shell.h"
+#include "app/web/web_input.h"
+#include "app/web/web_shell.h"
 #include "system/input_state.h"
 
 namespace {
@@ -26,18 +29,46 @@ bool programKey(int code) {
   }
 }
 
-// The MK_* flags a Windows mouse message carries.
+// The MK_* flags a Windows mouse message carries: the buttons down after the event, Shift, Ctrl.
 int mouseFlags(const EmscriptenMouseEvent& event) {
   return ((event.buttons & 1) ? 0x01 : 0) | ((event.buttons & 2) ? 0x02 : 0) | (event.shiftKey ? 0x04 : 0) |
-         (event.ctrlKey ? 0x08 : 0) | ((event.buttons & 4) ? 0x10 : 0);
+         (event.ctrlKey ? 0x08 : 0) | ((event.buttons & 4) ? 0x10 : 0) | ((event.buttons & 8) ? 0x20 : 0) |
+         ((event.buttons & 16) ? 0x40 : 0);
 }
+
+// A side button's message also names the button (XBUTTON1 or XBUTTON2) in its high word.
+int buttonMessageCode(const EmscriptenMouseEvent& event) {
+  const int side = event.button == 3 ? 1 : (event.button == 4 ? 2 : 0);
+  return mouseFlags(event) | (side << 16);
+}
+
+// A window hears the keys only while it has the focus: here while the canvas has it, or no control
+// does (the page itself). A text field, a button (whose Space and Return press it) or any other
+// control of a page that holds the program keeps its keys, and Tab is never taken.
+EM_JS(int, keysAreTheProgramsNow, (const char* canvasId), {
+  const focused = document.activeElement;
+  return !focused || focused === document.body || focused === document.documentElement ||
+         focused.id === UTF8ToString(canvasId) ? 1 : 0;
+});
+
+// When a message box closes the browser gives the focus back to where it was before the box, which
+// may be a button or a canvas gone meanwhile: the canvas takes it, so the keys reach the program.
+EM_JS(void, focusCanvasAfterEveryBox, (const char* canvasId), {
+  const box = document.getElementById('splinora-box');
+  if (!box) return;
+  box.addEventListener('close', () => {
+    const canvas = document.getElementById(UTF8ToString(canvasId));
+    if (canvas && !canvas.hidden) canvas.focus({preventScroll: true});
+  });
+});
 
 EM_BOOL onKey(int eventType, const EmscriptenKeyboardEvent* event, void*) {
   if (webMessageBoxOpen) return EM_FALSE;  // the dialog's own keys
+  if (!keysAreTheProgramsNow(webCanvasId)) return EM_FALSE;
   const int code = static_cast<int>(event->keyCode);
   if (code == 0) return EM_FALSE;  // a key the browser has no code for (an IME's, say)
   const bool isDown = eventType == EMSCRIPTEN_EVENT_KEYDOWN;
-  lastEventCode = code;
+  webSetEventCode(code);
   // Keys pressed with Alt, and F10, are system keys on Windows: not recorded.
   if (event->altKey || code == f10) return EM_FALSE;
   setKeyState(static_cast<uint64_t>(code), isDown);  // auto-repeat sets the entry again
@@ -45,49 +76,35 @@ EM_BOOL onKey(int eventType, const EmscriptenKeyboardEvent* event, void*) {
   return programKey(code) && !event->ctrlKey && !event->metaKey ? EM_TRUE : EM_FALSE;
 }
 
-// The pointer in canvas pixels, also beyond the canvas, as the desktop position is read anywhere.
-// A canvas stretched in full screen is drawn centred at the largest size that keeps its shape.
-EM_JS(int, canvasPoint, (const char* canvasId, int clientX, int clientY, int* x, int* y), {
-  const canvas = document.getElementById(UTF8ToString(canvasId));
-  if (!canvas || canvas.hidden) return 0;
-  const box = canvas.getBoundingClientRect();
-  const scale = Math.min(box.width / canvas.width, box.height / canvas.height);
-  if (!(scale > 0)) return 0;
-  const left = box.left + (box.width - canvas.width * scale) / 2;
-  const top = box.top + (box.height - canvas.height * scale) / 2;
-  const px = Math.floor((clientX - left) / scale);
-  const py = Math.floor((clientY - top) / scale);
-  HEAP32[x >> 2] = px;
-  HEAP32[y >> 2] = py;
-  return px >= 0 && py >= 0 && px < canvas.width && py < canvas.height ? 2 : 1;
-});
-
+// A move over the canvas is one of the window's messages; a move elsewhere on the page is not.
 EM_BOOL onMouseMove(int, const EmscriptenMouseEvent* event, void*) {
-  int x = 0;
-  int y = 0;
-  const int found = canvasPoint(webCanvasId, static_cast<int>(event->clientX), static_cast<int>(event->clientY), &x, &y);
-  if (found != 0) webSetPointer(x, y);
-  if (found == 2) lastEventCode = mouseFlags(*event);  // a move over the window is one of its messages
+  if (!webMouseEventsFromMouse()) return EM_FALSE;
+  const int32_t clientX = static_cast<int32_t>(event->clientX);
+  const int32_t clientY = static_cast<int32_t>(event->clientY);
+  webSetPointer(clientX, clientY);
+  if (webPointerOverCanvas(clientX, clientY)) webSetEventCode(mouseFlags(*event));
   return EM_FALSE;
 }
 
 EM_BOOL onButton(int eventType, const EmscriptenMouseEvent* event, void*) {
-  if (webMessageBoxOpen) return EM_FALSE;
+  if (webMessageBoxOpen || !webMouseEventsFromMouse()) return EM_FALSE;
   const bool isDown = eventType == EMSCRIPTEN_EVENT_MOUSEDOWN;
-  int x = 0;
-  int y = 0;
-  if (canvasPoint(webCanvasId, static_cast<int>(event->clientX), static_cast<int>(event->clientY), &x, &y) != 0)
-    webSetPointer(x, y);
+  webSetPointer(static_cast<int32_t>(event->clientX), static_cast<int32_t>(event->clientY));
   if (event->button == 0) setKeyState(vk::LeftButton, isDown);
   if (event->button == 2) setKeyState(vk::RightButton, isDown);
-  lastEventCode = mouseFlags(*event);
+  webSetEventCode(buttonMessageCode(*event));
   return event->button == 0 || event->button == 2 ? EM_TRUE : EM_FALSE;
 }
 
 // A hidden tab is the browser's minimised window.
 EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
   active = event->hidden == 0;
-  lastEventCode = active ? 1 : 0x10000;  // WM_ACTIVATE's wParam: activated, or minimised
+  webSetEventCode(active ? 1 : 0x10000);  // WM_ACTIVATE's wParam: activated, or minimised
+  return EM_FALSE;
+}
+
+EM_BOOL onFullscreenChange(int, const EmscriptenFullscreenChangeEvent*, void*) {
+  webFullscreenChanged();
   return EM_FALSE;
 }
 
@@ -96,6 +113,14 @@ EM_JS(void, announceEnd, (int code), {
 });
 
 }  // namespace
+
+bool webEventCodeHeld = false;
+
+// The events the browser delivers while the window code waits for it to leave full screen come,
+// on the desktop, after the loop has taken its last message: they record their keys, not their code.
+void webSetEventCode(int code) {
+  if (!webEventCodeHeld) lastEventCode = code;
+}
 
 void webListenToCanvas(bool listen) {
   emscripten_set_mousedown_callback(webCanvasSelector, nullptr, EM_FALSE, listen ? onButton : nullptr);
@@ -113,7 +138,13 @@ int main() {
   emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onKey);
   emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, onMouseMove);
   emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);
+  emscripten_set_fullscreenchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, onFullscreenChange);
+  webListenToPointers(true);
+  focusCanvasAfterEveryBox(webCanvasId);
+  webEnableControls(true);
   const int code = runProgram();
+  webEnableControls(false);
+  webListenToPointers(false);
   emscripten_html5_remove_all_event_listeners();
   announceEnd(code);
   return code;
