@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -16,6 +17,9 @@
 #include "geometry/ferguson.h"
 #include "tests/support/float_bits.h"
 #include "tests/support/recording_gl.h"
+
+// Test names and messages show a kernel by its name.
+static void PrintTo(BezierKernel kernel, std::ostream* out) { *out << bezierKernelName(kernel); }
 
 namespace {
 
