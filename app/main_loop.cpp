@@ -6,6 +6,7 @@
 #include "app/lifecycle.h"
 #include "app/shell.h"
 #include "editor/frame.h"
+#include "instruments/instruments.h"
 #include "system/input_state.h"
 #include "system/platform.h"
 
@@ -17,6 +18,8 @@ constexpr int32_t sceneBits = 16;
 }  // namespace
 
 bool startProgram() {
+  // The instruments stand above the editor, which cannot name them: the frame calls them through this.
+  frameInstrumentsStep = stepInstruments;
   if (platformMessageBox(MessageBoxOwner::None, "Would You Like To Run In Fullscreen Mode?", "Start FullScreen?",
                          mb::YesNo | mb::IconQuestion) == mb::IdNo)
     fullscreen = false;

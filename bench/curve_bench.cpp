@@ -3,15 +3,21 @@
 
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "bench/null_gl.h"
+#include "bench/previous_kernels.h"
 #include "editor/curve.h"
 #include "editor/frame.h"
 #include "system/input_state.h"
 #include "geometry/bezier.h"
 #include "geometry/bezier_kernel.h"
 #include "geometry/ferguson.h"
+#include "instruments/construction.h"
+#include "instruments/curve_at_t.h"
+#include "instruments/instrument_state.h"
+#include "instruments/instruments.h"
 #include "tests/support/fake_platform.h"
 #include "tests/unit/literal_bezier.h"
 #include "tests/unit/previous_bezier.h"
@@ -41,6 +47,7 @@ void bezier(benchmark::State& state, BezierKernel kernel) {
   const std::vector<ScenePoint> points = editorPoints(degree + 1, 1);
   for (auto _ : state) drawBezier(degree + 1, points.data(), segments);
   state.SetItemsProcessed(state.iterations() * (segments + 1));
+  state.SetLabel(bezierKernelName(kernel));
   useBezierKernel(chosen);
 }
 void bezierDegrees(benchmark::internal::Benchmark* b) {
@@ -48,6 +55,23 @@ void bezierDegrees(benchmark::internal::Benchmark* b) {
 }
 BENCHMARK_CAPTURE(bezier, sse2, BezierKernel::Sse2)->Apply(bezierDegrees);
 BENCHMARK_CAPTURE(bezier, avx2, BezierKernel::Avx2)->Apply(bezierDegrees);
+BENCHMARK_CAPTURE(bezier, avx2fma, BezierKernel::Avx2Fma)->Apply(bezierDegrees);
+BENCHMARK_CAPTURE(bezier, avx512, BezierKernel::Avx512)->Apply(bezierDegrees);
+
+// The kernels as they were before the coefficient table, FMA and AVX-512, for before and after
+// figures from one run.
+void bezierPreviousKernels(benchmark::State& state, bool avx2) {
+  if (avx2 && !bezierKernelAvailable(BezierKernel::Avx2)) {
+    state.SkipWithError("this processor cannot run the kernel");
+    return;
+  }
+  const int degree = static_cast<int>(state.range(0));
+  const std::vector<ScenePoint> points = editorPoints(degree + 1, 1);
+  for (auto _ : state) previousKernels::drawBezierWithPreviousKernels(degree + 1, points.data(), segments, avx2);
+  state.SetItemsProcessed(state.iterations() * (segments + 1));
+}
+BENCHMARK_CAPTURE(bezierPreviousKernels, sse2, false)->Apply(bezierDegrees);
+BENCHMARK_CAPTURE(bezierPreviousKernels, avx2, true)->Apply(bezierDegrees);
 
 // The drawing as it was before the vector kernels, for before and after figures from one run.
 void bezierBefore(benchmark::State& state) {
@@ -74,6 +98,36 @@ void fergusonSegment(benchmark::State& state) {
 }
 BENCHMARK(fergusonSegment)->Arg(100)->Arg(-100);
 
+// A t between the drawn vertices, so the point at t is evaluated as the sweep evaluates it.
+constexpr double sweptT = 0.3713;
+
+// Every instrument on (the construction and the tangent, normal and circle) or every one off, for
+// the frames that follow; off, the frame makes exactly the calls it made before the instruments.
+void setInstruments(bool on) {
+  resetInstruments();
+  frameInstrumentsStep = stepInstruments;
+  instrumentState.construction = on;
+  instrumentState.curvature = on;
+  instrumentState.t = sweptT;
+}
+
+// Frames of the scene in the editor now, the pointer moving; argument 1 turns T and C on.
+void drawFrames(benchmark::State& state) {
+  setInstruments(state.range(0) != 0);
+  nullGl::reset();
+  int step = 0;
+  for (auto _ : state) {
+    ++step;
+    fakePlatform::setPointer(100 + step % 600, 50 + (step * 7) % 500);
+    fakePlatform::setCounter(step * 16667);
+    drawFrame();
+  }
+  state.counters["gl_calls_per_frame"] =
+      benchmark::Counter(static_cast<double>(nullGl::calls()), benchmark::Counter::kAvgIterations);
+  setInstruments(false);
+  deleteAllCurves();
+}
+
 // 200 unfinished curves of 20 points, Bezier and Ferguson alternating, the Ferguson ones waiting
 // for their last tangent vector (so each also draws its preview segment), the pointer moving.
 void frameHeavyScene(benchmark::State& state) {
@@ -94,21 +148,67 @@ void frameHeavyScene(benchmark::State& state) {
     curves[i] = curve;
   }
   curveCount = maxCurves;
-
-  nullGl::reset();
-  int step = 0;
-  for (auto _ : state) {
-    ++step;
-    fakePlatform::setPointer(100 + step % 600, 50 + (step * 7) % 500);
-    fakePlatform::setCounter(step * 16667);
-    drawFrame();
-  }
-  state.counters["gl_calls_per_frame"] =
-      benchmark::Counter(static_cast<double>(nullGl::calls()), benchmark::Counter::kAvgIterations);
-  deleteAllCurves();
+  drawFrames(state);
 }
-BENCHMARK(frameHeavyScene)->Unit(benchmark::kMicrosecond);
+BENCHMARK(frameHeavyScene)->ArgName("instruments")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// One unfinished Bezier curve of 10,000 control points (9,999 placed and the rubber band).
+void frameOneLongCurve(benchmark::State& state) {
+  deleteAllCurves();
+  std::memset(keys.down, 0, sizeof keys.down);
+  fakePlatform::reset();
+  constexpr int count = 10000;
+  const std::vector<ScenePoint> placed = editorPoints(count, 5);
+  Curve* curve = new Curve{new ScenePoint[count], count - 1, nullptr, 0, Bezier, false};
+  std::memcpy(curve->points, placed.data(), count * sizeof(ScenePoint));
+  curves[0] = curve;
+  curveCount = 1;
+  drawFrames(state);
+}
+BENCHMARK(frameOneLongCurve)->ArgName("instruments")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The construction of one curve alone, in a given detail, against the degree: what the detail
+// drawn at each degree was chosen by (with the same on Mesa, in splinora_real_gl_bench).
+void construction(benchmark::State& state, ConstructionDetail detail) {
+  const int degree = static_cast<int>(state.range(0));
+  const std::vector<ScenePoint> points = editorPoints(degree + 1, 3);
+  const PlanePoint point = bezierAtT(degree + 1, points.data(), sweptT).point;
+  nullGl::reset();
+  for (auto _ : state) drawBezierConstruction(degree + 1, points.data(), sweptT, point, true, detail);
+  state.counters["gl_calls"] =
+      benchmark::Counter(static_cast<double>(nullGl::calls()), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK_CAPTURE(construction, everyLevel, ConstructionDetail::EveryLevel)
+    ->Arg(3)->Arg(10)->Arg(12)->Arg(20)->Arg(30)->Arg(50)->Arg(100)->Arg(200);
+BENCHMARK_CAPTURE(construction, splitPolygons, ConstructionDetail::SplitPolygons)
+    ->Arg(13)->Arg(20)->Arg(50)->Arg(100)->Arg(200)->Arg(300)->Arg(500)->Arg(1000)->Arg(2000)->Arg(10000);
+// An unfinished curve's polygon is drawn already: only the square is left.
+BENCHMARK_CAPTURE(construction, controlPolygon, ConstructionDetail::ControlPolygon)->Arg(10000);
+
+// The point, its derivatives and the Frenet frame at t of one curve (no drawing), against the degree.
+void curveAtT(benchmark::State& state) {
+  const int degree = static_cast<int>(state.range(0));
+  const std::vector<ScenePoint> points = editorPoints(degree + 1, 4);
+  for (auto _ : state) {
+    const PointAtT at = bezierAtT(degree + 1, points.data(), sweptT);
+    benchmark::DoNotOptimize(frenetAt(at));
+  }
+}
+BENCHMARK(curveAtT)->Arg(3)->Arg(20)->Arg(132)->Arg(1000)->Arg(10000);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// The run's context names the kernel drawBezier picks by itself and every kernel this processor and
+// its system can run, so the figures say what they measured.
+int main(int argc, char** argv) {
+  std::string runnable;
+  for (BezierKernel kernel : everyBezierKernel)
+    if (bezierKernelAvailable(kernel)) runnable += std::string(runnable.empty() ? "" : " ") + bezierKernelName(kernel);
+  benchmark::AddCustomContext("bezier_kernel_chosen", bezierKernelName(bezierKernel()));
+  benchmark::AddCustomContext("bezier_kernels_runnable", runnable);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

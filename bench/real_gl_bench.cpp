@@ -20,6 +20,10 @@
 #include "bench/null_gl.h"
 #include "editor/curve.h"
 #include "editor/frame.h"
+#include "instruments/construction.h"
+#include "instruments/curve_at_t.h"
+#include "instruments/instrument_state.h"
+#include "instruments/instruments.h"
 #include "overlay/font.h"
 #include "overlay/frame_timer.h"
 #include "system/input_state.h"
@@ -229,6 +233,17 @@ Scene scenes[] = {
     {"bezier10000", [] { return buildBezier(10000); }, {}},
 };
 
+// One curve of each degree the detail of the construction was chosen at (degree = points - 1).
+Scene detailScenes[] = {
+    {"bezier6", [] { return buildBezier(6); }, {}},       {"bezier11", [] { return buildBezier(11); }, {}},
+    {"bezier13", [] { return buildBezier(13); }, {}},     {"bezier16", [] { return buildBezier(16); }, {}},
+    {"bezier21", [] { return buildBezier(21); }, {}},     {"bezier31", [] { return buildBezier(31); }, {}},
+    {"bezier51", [] { return buildBezier(51); }, {}},     {"bezier101", [] { return buildBezier(101); }, {}},
+    {"bezier201", [] { return buildBezier(201); }, {}},   {"bezier301", [] { return buildBezier(301); }, {}},
+    {"bezier501", [] { return buildBezier(501); }, {}},   {"bezier1001", [] { return buildBezier(1001); }, {}},
+    {"bezier2001", [] { return buildBezier(2001); }, {}}, {"bezier5001", [] { return buildBezier(5001); }, {}},
+};
+
 Scene* installedScene = nullptr;
 
 void putAwayInstalledScene() {
@@ -272,7 +287,11 @@ bool installScene(Scene& scene) {
 }
 
 void freeAllScenes() {
-  for (Scene& scene : scenes) {
+  std::vector<Scene*> all;
+  for (Scene& scene : scenes) all.push_back(&scene);
+  for (Scene& scene : detailScenes) all.push_back(&scene);
+  for (Scene* each : all) {
+    Scene& scene = *each;
     if (!scene.built || !installScene(scene)) continue;
     deleteAllCurves();
     scene.curves.clear();
@@ -311,6 +330,65 @@ void frameBenchmark(benchmark::State& state, Scene* scene, const GlTable* gl) {
     state.counters["gl_calls_per_frame"] =
         benchmark::Counter(static_cast<double>(nullGl::calls()), benchmark::Counter::kAvgIterations);
   activeGl = &nullTable;
+}
+
+// A t between the drawn vertices, so the point at t is evaluated as the sweep evaluates it.
+constexpr double sweptT = 0.3713;
+
+// The instruments for the frames that follow: T (construction), C (curvature), both, or none (the
+// frame is then call for call what it was before them).
+void setInstruments(bool construction, bool curvature) {
+  resetInstruments();
+  frameInstrumentsStep = stepInstruments;
+  instrumentState.construction = construction;
+  instrumentState.curvature = curvature;
+  instrumentState.t = sweptT;
+}
+
+struct InstrumentedScene {
+  Scene* scene;
+  bool construction;
+  bool curvature;
+};
+
+void instrumentedFrameBenchmark(benchmark::State& state, InstrumentedScene which, const GlTable* gl) {
+  setInstruments(which.construction, which.curvature);
+  frameBenchmark(state, which.scene, gl);
+  setInstruments(false, false);
+}
+
+// The construction the detail benchmarks draw in place of the instruments' step, for curve 0.
+ConstructionDetail forcedDetail = ConstructionDetail::EveryLevel;
+void forcedConstruction() {
+  const Curve& curve = *curves[0];
+  const int count = curve.pointCount + 1;
+  const PlanePoint point = bezierAtT(count, curve.points, sweptT).point;
+  drawBezierConstruction(count, curve.points, sweptT, point, true, forcedDetail);
+}
+
+// A frame of one unfinished curve with its construction in the given detail (-1: none), drawn where
+// the instruments draw it: against the frame without it, what that detail costs at that degree, on
+// Mesa and in the program's own work (the null OpenGL).
+struct DetailRun {
+  Scene* scene;
+  int detail;
+  const GlTable* gl;
+};
+
+void detailBenchmark(benchmark::State& state, DetailRun run) {
+  Scene* scene = run.scene;
+  const int detail = run.detail;
+  if (!installScene(*scene) || curveCount != 1) {
+    state.SkipWithError("the editor did not build the scene as planned");
+    return;
+  }
+  setInstruments(false, false);
+  if (detail >= 0) {
+    forcedDetail = static_cast<ConstructionDetail>(detail);
+    frameInstrumentsStep = forcedConstruction;
+  }
+  frameBenchmark(state, scene, run.gl);
+  setInstruments(false, false);
 }
 
 // Writes what Mesa drew for a scene as a binary PPM, top row first, for looking at by eye.
@@ -420,6 +498,38 @@ int main(int argc, char** argv) {
           ->MeasureProcessCPUTime()
           ->UseRealTime();
   }
+  // The heavy scene and the 10,000-point curve with T, with C, and with both.
+  for (Scene* scene : {&scenes[1], &scenes[4]})
+    for (const InstrumentedScene which : {InstrumentedScene{scene, true, false}, InstrumentedScene{scene, false, true},
+                                          InstrumentedScene{scene, true, true}})
+      for (const GlTable* gl : {static_cast<const GlTable*>(&mesaTable), &nullTable}) {
+        const char* on = which.construction && which.curvature ? "/T+C" : which.construction ? "/T" : "/C";
+        benchmark::RegisterBenchmark(
+            (std::string(gl == &mesaTable ? "mesa/" : "nullGl/") + scene->name + on).c_str(),
+            instrumentedFrameBenchmark, which, gl)
+            ->Unit(benchmark::kMillisecond)
+            ->MeasureProcessCPUTime()
+            ->UseRealTime();
+      }
+  // The details of the construction by degree: -1 is the frame without a construction.
+  const struct {
+    const char* name;
+    int detail;
+  } details[] = {{"none", -1},
+                 {"everyLevel", static_cast<int>(ConstructionDetail::EveryLevel)},
+                 {"splitPolygons", static_cast<int>(ConstructionDetail::SplitPolygons)}};
+  for (Scene& scene : detailScenes)
+    for (const auto& d : details) {
+      const int points = std::atoi(scene.name + 6);
+      if (d.detail == static_cast<int>(ConstructionDetail::EveryLevel) && points > 201) continue;
+      for (const GlTable* gl : {static_cast<const GlTable*>(&mesaTable), &nullTable})
+        benchmark::RegisterBenchmark((std::string(gl == &mesaTable ? "detail/mesa/" : "detail/nullGl/") +
+                                      scene.name + "/" + d.name).c_str(),
+                                     detailBenchmark, DetailRun{&scene, d.detail, gl})
+            ->Unit(benchmark::kMillisecond)
+            ->MeasureProcessCPUTime()
+            ->UseRealTime();
+    }
   benchmark::RunSpecifiedBenchmarks();
 
   bool snapshotsWritten = true;
@@ -430,14 +540,25 @@ int main(int argc, char** argv) {
       drawMovingFrame(mesaTable);
       snapshotsWritten = writeSnapshot(snapshotFolder, scene.name) && snapshotsWritten;
     }
+    setInstruments(true, true);
+    for (Scene* scene : {&scenes[1], &scenes[4]}) {
+      if (!installScene(*scene)) continue;
+      drawMovingFrame(mesaTable);
+      snapshotsWritten = writeSnapshot(snapshotFolder, (std::string(scene->name) + "-T+C").c_str()) &&
+                         snapshotsWritten;
+    }
+    setInstruments(false, false);
     activeGl = &nullTable;
   }
 
   // A scene the editor built otherwise was reported as a skipped benchmark; the run still fails,
   // so the smoke test catches it.
   bool scenesUsable = true;
-  for (const Scene& scene : scenes)
-    if (scene.built && !scene.usable) {
+  std::vector<const Scene*> all;
+  for (const Scene& scene : scenes) all.push_back(&scene);
+  for (const Scene& scene : detailScenes) all.push_back(&scene);
+  for (const Scene* each : all)
+    if (const Scene& scene = *each; scene.built && !scene.usable) {
       std::fprintf(stderr, "real_gl_bench: the editor did not build the %s scene as planned\n", scene.name);
       scenesUsable = false;
     }

@@ -20,6 +20,21 @@ struct Curve {
 
 constexpr int maxCurves = 200;
 
+// Straight pieces of a drawn Bezier curve (finished or not), of a completed Ferguson segment and of
+// the segment an unfinished Ferguson curve previews.
+constexpr int bezierPieces = 100;
+constexpr int fergusonPieces = 50;
+constexpr int previewPieces = 100;
+
+// The control points a Bezier curve is drawn with this frame: its placed points and the
+// rubber-band point, so 0 while none is placed.
+int32_t bezierControlCount(const Curve& curve);
+
+// The segment an unfinished Ferguson curve previews this frame, while a tangent vector is due and
+// a segment can be shown: its two points and its tangent pair, the second vector from the last point
+// to the pointer. False when the curve shows no preview segment.
+bool fergusonPreview(const Curve& curve, const ScenePoint*& ends, ScenePoint tangentPair[2]);
+
 // Slots 0 .. curveCount - 1 are in use, in creation order; a null slot is a curve whose record
 // could not be allocated, and is skipped everywhere.
 extern Curve* curves[maxCurves];

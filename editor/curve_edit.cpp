@@ -11,10 +11,10 @@
 
 namespace {
 
-constexpr int finishedBezierSegments = 100;
-constexpr int editedBezierSegments = -100;
-constexpr int fergusonSegments = 50;
-constexpr int previewSegments = -100;
+constexpr int finishedBezierSegments = bezierPieces;
+constexpr int editedBezierSegments = -bezierPieces;
+constexpr int fergusonSegments = fergusonPieces;
+constexpr int previewSegments = -previewPieces;
 
 ScenePoint pointerScenePoint() {
   // Desktop pixels used as scene units, y flipped; whole numbers, so exact in a float.
@@ -49,6 +49,18 @@ bool growArray(ScenePoint*& array, int32_t used, int32_t size) {
 }
 
 }  // namespace
+
+int32_t bezierControlCount(const Curve& curve) { return curve.pointCount == 0 ? 0 : curve.pointCount + 1; }
+
+bool fergusonPreview(const Curve& curve, const ScenePoint*& ends, ScenePoint tangentPair[2]) {
+  const int32_t n = curve.pointCount;
+  const int32_t m = curve.tangentCount;
+  if (curve.finished || curve.type != Ferguson || m == 0 || m >= n) return false;
+  ends = &curve.points[n - 2];
+  tangentPair[0] = curve.tangents[m - 1];
+  tangentPair[1] = vectorTo(curve.points[n - 1], pointerScenePoint());
+  return true;
+}
 
 void Curve::editCurve() {
   if (finished) {
@@ -97,8 +109,10 @@ void Curve::editCurve() {
       drawSingleLine(points[n - 1], pointer, 1.0f, 0.0f, 0.0f);  // choosing the first tangent
     } else {
       // The segment the next click completes, its end tangent following the pointer.
-      const ScenePoint pair[2] = {tangents[m - 1], vectorTo(points[n - 1], pointer)};
-      drawFergusonSegment(&points[n - 2], pair, previewSegments);
+      const ScenePoint* ends = nullptr;
+      ScenePoint pair[2];
+      fergusonPreview(*this, ends, pair);
+      drawFergusonSegment(ends, pair, previewSegments);
     }
   }
   if (n > 0 && m == n) drawSingleLine(points[n - 1], pointer, 0.0f, 0.0f, 1.0f);

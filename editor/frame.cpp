@@ -1,4 +1,4 @@
-// One frame: clear, crosshair at the pointer, every curve, the commands, then the text overlay.
+// One frame: clear, crosshair at the pointer, every curve, the instruments, the commands, the text.
 #include "editor/frame.h"
 
 #include "system/opengl.h"
@@ -25,6 +25,8 @@ void drawCrosshair() {
 
 }  // namespace
 
+void (*frameInstrumentsStep)() = nullptr;
+
 void drawFrame() {
   glClear(GL_COLOR_BUFFER_BIT);
   glLoadIdentity();  // also undoes the translation the previous frame's text left behind
@@ -38,6 +40,8 @@ void drawFrame() {
   // A click acts once, however long the button is held; so it never reaches a curve begun below.
   keys.down[vk::LeftButton] = 0;
 
+  // After the curve pass, so it sees every curve as drawn in this frame.
+  if (frameInstrumentsStep != nullptr) frameInstrumentsStep();
   applyCommands();
   drawOverlay();
 }

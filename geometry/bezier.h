@@ -7,5 +7,5 @@
 // leaving the colour white. Fewer than 2 points draw nothing and allocate nothing.
 // Up to 132 points every vertex is the Bernstein sum with float coefficients, rounded at fixed
 // places; beyond that those coefficients would overflow, and the vertices are the true curve to
-// within float rounding instead. Without scratch memory nothing is drawn.
+// within float rounding instead. Drawing allocates nothing.
 void drawBezier(int count, const ScenePoint* points, int segments);

@@ -34,30 +34,31 @@ float hermite(double h00, double h01, double h10, double h11, float p0, float p1
 
 }  // namespace
 
-void drawFergusonSegment(const ScenePoint* p, const ScenePoint* tangentPair, int segments) {
-  const int64_t n = pieceCount(segments);
+ScenePoint fergusonPoint(const ScenePoint* p, const ScenePoint* tangentPair, double t) {
   const ScenePoint& p0 = p[0];
   const ScenePoint& p1 = p[1];
   const ScenePoint& t0 = tangentPair[0];
   const ScenePoint& t1 = tangentPair[1];
+  // t stays a double; only the square and the cube are rounded, where the weights say so.
+  const double square = t * t;
+  const double cube = square * t;
+  const double squareF = static_cast<float>(square);
+  const double cubeF = static_cast<float>(cube);
+  // The weights are exactly 1, 0, 0, 0 at t = 0 and 0, 1, 0, 0 at t = 1, so a strip starts at p0
+  // and ends at p1 bit for bit.
+  const double h00 = static_cast<float>(2.0 * cube - 3.0 * squareF + 1.0);
+  const double h01 = static_cast<float>(((3.0 - 2.0 * t) * t) * t);
+  const double h10 = (cubeF - 2.0 * squareF) + t;
+  const double h11 = cubeF - squareF;
+  return {hermite(h00, h01, h10, h11, p0.x, p1.x, t0.x, t1.x), hermite(h00, h01, h10, h11, p0.y, p1.y, t0.y, t1.y),
+          hermite(h00, h01, h10, h11, p0.z, p1.z, t0.z, t1.z)};
+}
 
+void drawFergusonSegment(const ScenePoint* p, const ScenePoint* tangentPair, int segments) {
+  const int64_t n = pieceCount(segments);
   glBegin(GL_LINE_STRIP);
   for (int64_t j = 0; j <= n; ++j) {
-    // t stays a double; only the square and the cube are rounded, where the weights say so.
-    const double t = static_cast<double>(j) / static_cast<double>(n);
-    const double square = t * t;
-    const double cube = square * t;
-    const double squareF = static_cast<float>(square);
-    const double cubeF = static_cast<float>(cube);
-    // The weights are exactly 1, 0, 0, 0 at t = 0 and 0, 1, 0, 0 at t = 1, so the strip starts
-    // at p0 and ends at p1 bit for bit.
-    const double h00 = static_cast<float>(2.0 * cube - 3.0 * squareF + 1.0);
-    const double h01 = static_cast<float>(((3.0 - 2.0 * t) * t) * t);
-    const double h10 = (cubeF - 2.0 * squareF) + t;
-    const double h11 = cubeF - squareF;
-    const ScenePoint vertex = {hermite(h00, h01, h10, h11, p0.x, p1.x, t0.x, t1.x),
-                               hermite(h00, h01, h10, h11, p0.y, p1.y, t0.y, t1.y),
-                               hermite(h00, h01, h10, h11, p0.z, p1.z, t0.z, t1.z)};
+    const ScenePoint vertex = fergusonPoint(p, tangentPair, static_cast<double>(j) / static_cast<double>(n));
     glVertex3fv(&vertex.x);
   }
   glEnd();

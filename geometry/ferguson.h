@@ -8,6 +8,10 @@
 // and the red tangent lines, leaving the colour white. Allocates nothing.
 void drawFergusonSegment(const ScenePoint* p, const ScenePoint* tangentPair, int segments);
 
+// The point of the segment at parameter t (0 .. 1), with the drawing's rounding: at t = j / n it is
+// vertex j of the strip of n pieces, bit for bit.
+ScenePoint fergusonPoint(const ScenePoint* p, const ScenePoint* tangentPair, double t);
+
 // count - 1 segments, segment i joining points i and i + 1 with tangent vectors i and i + 1,
 // each a strip of its own; nothing for count below 2.
 void drawFerguson(int count, const ScenePoint* points, const ScenePoint* tangents, int segments);

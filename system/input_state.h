@@ -31,6 +31,14 @@ constexpr int Two = 0x32;
 constexpr int H = 0x48;
 constexpr int K = 0x4B;
 constexpr int F1 = 0x70;
+// The instruments' keys.
+constexpr int Shift = 0x10;
+constexpr int Left = 0x25;
+constexpr int Right = 0x27;
+constexpr int C = 0x43;
+constexpr int I = 0x49;
+constexpr int P = 0x50;
+constexpr int T = 0x54;
 }  // namespace vk
 
 // Records a key or button message; codes outside the table are ignored. A release that comes

@@ -82,8 +82,6 @@ void drawEverything() {
       }
 }
 
-const char* kernelName(BezierKernel kernel) { return kernel == BezierKernel::Avx2 ? "avx2" : "sse2"; }
-
 // The entry points the drawing calls.
 void hashBegin(GLenum mode) {
   call('b');
@@ -132,13 +130,13 @@ void APIENTRY glVertex3fv(const GLfloat* v) { hashVertex3fv(v); }
 // Output: "dispatch <kernel>", then "<kernel> <calls> <hash>" for each kernel this processor runs.
 int main() {
   const BezierKernel chosen = bezierKernel();
-  std::printf("dispatch %s\n", kernelName(chosen));
-  for (BezierKernel kernel : {BezierKernel::Sse2, BezierKernel::Avx2}) {
+  std::printf("dispatch %s\n", bezierKernelName(chosen));
+  for (BezierKernel kernel : everyBezierKernel) {
     if (!useBezierKernel(kernel)) continue;
     hash = 0xcbf29ce484222325ull;
     callCount = 0;
     drawEverything();
-    std::printf("%s %" PRId64 " %016" PRIx64 "\n", kernelName(kernel), callCount, hash);
+    std::printf("%s %" PRId64 " %016" PRIx64 "\n", bezierKernelName(kernel), callCount, hash);
   }
   useBezierKernel(chosen);
   return 0;

@@ -1,5 +1,6 @@
 // The allocation sweep: a fixed editing session (font loaded, a Bezier curve past 132 points, a
-// Ferguson curve, 200 curves at once, an F1 switch) replayed once for every allocation it makes,
+// Ferguson curve, 200 curves at once, an F1 switch, the instruments on for a few frames among them,
+// each drawing a construction) replayed once for every allocation it makes,
 // refusing exactly that one, and again refusing it and every later one; then with refusals at
 // random. Every run must keep the model, free all it took and show only the expected boxes.
 #include <gtest/gtest.h>
@@ -39,6 +40,11 @@ const std::vector<Step>& editingSession() {
     for (int k = 0; k < 140; ++k) clickAt(s, k);  // past the 132 points of the exact evaluation
     tapThenFrame(s, vk::RightButton);
     inputDriver::frame(s);
+    inputDriver::tap(s, vk::T);
+    tapThenFrame(s, vk::C);
+    tapThenFrame(s, vk::Right);
+    inputDriver::tap(s, vk::T);
+    tapThenFrame(s, vk::C);
 
     inputDriver::tap(s, vk::Two);
     tapThenFrame(s, vk::Space);
@@ -52,8 +58,12 @@ const std::vector<Step>& editingSession() {
       if (k == 10) inputDriver::tap(s, vk::Two);
       tapThenFrame(s, vk::Space);
     }
+    inputDriver::tap(s, vk::T);
+    inputDriver::tap(s, vk::C);
     for (int k = 0; k < 3; ++k) clickAt(s, 400 + k);
     tapThenFrame(s, vk::RightButton);
+    inputDriver::tap(s, vk::T);
+    tapThenFrame(s, vk::C);
 
     tapThenFrame(s, vk::F1);  // teardown with 200 curves, then a new window and font
     tapThenFrame(s, vk::Space);

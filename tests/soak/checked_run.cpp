@@ -7,6 +7,8 @@
 #include "app/main_loop.h"
 #include "app/shell.h"
 #include "editor/curve.h"
+#include "instruments/curvature_drawing.h"
+#include "instruments/instrument_state.h"
 #include "system/input_state.h"
 #include "tests/support/failing_allocation.h"
 #include "tests/support/fake_platform.h"
@@ -47,6 +49,7 @@ CheckedRun::CheckedRun() {
   deleteAllCurves();
   newCurveType = Bezier;
   resetKeyTable();
+  resetInstruments();
   fakePlatform::reset();
   fakeShell::reset();
   ruleCheckingGl::reset();
@@ -155,14 +158,24 @@ void CheckedRun::afterFrame(PassResult result, int64_t refusedBefore, const rule
   const ruleCheckingGl::Counts after = ruleCheckingGl::counts();
   if (after.clears - before.clears != (drew ? 1 : 0))
     fail(drew ? "the pass did not draw exactly one frame" : "a frame was drawn while minimised");
-  // The picture's shape: exact, or with a refused scratch block, some Bezier batches missing.
+  // The picture's shape: exact, or with a refused scratch block, some Bezier batches missing. Beyond
+  // it, while C is on, each point at t may add its tangent and normal (4 line vertices) and, only
+  // with them, its osculating circle.
   const ruleCheckingGl::LineDrawing drawn = after.drawn - before.drawn;
   const ruleCheckingGl::LineDrawing nothing = {0, 0, 0, 0};
   const ruleCheckingGl::LineDrawing expected = drew ? model_.expectedDrawing() : nothing;
-  const bool fewer = drawn.strips <= expected.strips && drawn.stripVertices <= expected.stripVertices &&
-                     drawn.lineBatches == expected.lineBatches && drawn.lineVertices == expected.lineVertices;
-  if (refused == 0 ? !(drawn == expected) : !fewer)
-    fail("drew " + ruleCheckingGl::describe(drawn) + ", not " + ruleCheckingGl::describe(expected));
+  const int64_t marksAtMost = drew ? model_.tangentMarksAtMost() : 0;
+  const ruleCheckingGl::LineDrawing extra = drawn - expected;
+  const int64_t marks = extra.lineBatches;
+  constexpr int64_t circleVertices = circlePieces + 1;
+  const bool marksFit = marks >= 0 && marks <= marksAtMost && extra.lineVertices == 4 * marks;
+  const bool exact = marksFit && extra.strips >= 0 && extra.strips <= marks &&
+                     extra.stripVertices == circleVertices * extra.strips;
+  const bool fewer = marksFit && drawn.strips <= expected.strips + marks &&
+                     drawn.stripVertices <= expected.stripVertices + circleVertices * marks;
+  if (refused == 0 ? !exact : !fewer)
+    fail("drew " + ruleCheckingGl::describe(drawn) + ", not " + ruleCheckingGl::describe(expected) + " and up to " +
+         std::to_string(marksAtMost) + " tangent marks");
   if (result == PassResult::CreationFailed && refused == 0) fail("an F1 switch failed with no allocation refused");
   const std::string boxes = checkBoxes(result == PassResult::CreationFailed);
   if (!boxes.empty()) fail(boxes);

@@ -1,5 +1,5 @@
-// The soak: a long seeded stream of random input through the real main-loop pass, with the
-// model, the OpenGL rules and the heap checked after every frame. CI runs two streams of a
+// The soak: a long seeded stream of random input, the instruments' keys among it, through the real
+// main-loop pass, with the model, the OpenGL rules and the heap checked after every frame. CI runs two streams of a
 // bounded length side by side; SPLINORA_SOAK_FRAMES sets the frames of each and
 // SPLINORA_SOAK_SEED the first seed, for a full run (docs/reliability.md).
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "editor/curve.h"
+#include "instruments/instrument_state.h"
 #include "system/input_state.h"
 #include "system/opengl.h"
 #include "tests/soak/checked_run.h"
@@ -39,10 +40,12 @@ TEST_P(Soak, RandomInputKeepsTheProgramEqualToItsModel) {
   const auto began = std::chrono::steady_clock::now();
   CheckedRun run;
   ASSERT_TRUE(run.start()) << run.failure();
-  inputDriver::RandomInput input(seed);
+  inputDriver::RandomInput input(seed, true);
   int64_t starts = 1;
   size_t mostCurves = 0;
   size_t longest = 0;
+  int64_t constructionFrames = 0;
+  int64_t curvatureFrames = 0;
   while (run.frames() < frames && run.failure().empty()) {
     steps.clear();
     input.nextFrame(steps);
@@ -55,6 +58,8 @@ TEST_P(Soak, RandomInputKeepsTheProgramEqualToItsModel) {
     }
     if (run.model().slotCount() > mostCurves) mostCurves = run.model().slotCount();
     if (run.model().longestCurve() > longest) longest = run.model().longestCurve();
+    constructionFrames += instrumentState.construction ? 1 : 0;
+    curvatureFrames += instrumentState.curvature ? 1 : 0;
   }
   const int64_t windowsOpened = fakeShell::count("open");
   run.finish();
@@ -62,12 +67,14 @@ TEST_P(Soak, RandomInputKeepsTheProgramEqualToItsModel) {
 
   EXPECT_EQ(run.failure(), "") << "seed " << seed << ", phase " << inputDriver::phaseName(input.phase());
   std::printf("soak: seed %llu, %lld passes (%lld of them minimised) in %.1f s, %lld phases, %lld windows opened, "
-              "%lld starts, %zu curves at most, longest curve %zu points, %lld OpenGL calls, %lld heap checks\n",
+              "%lld starts, %zu curves at most, longest curve %zu points, %lld frames with T on, %lld with C on, "
+              "%lld OpenGL calls, %lld heap checks\n",
               static_cast<unsigned long long>(seed), static_cast<long long>(run.frames()),
               static_cast<long long>(run.minimisedPasses()), seconds,
               static_cast<long long>(input.phasesBegun()), static_cast<long long>(windowsOpened),
-              static_cast<long long>(starts), mostCurves, longest,
-              static_cast<long long>(ruleCheckingGl::counts().calls), static_cast<long long>(run.heapChecks()));
+              static_cast<long long>(starts), mostCurves, longest, static_cast<long long>(constructionFrames),
+              static_cast<long long>(curvatureFrames), static_cast<long long>(ruleCheckingGl::counts().calls),
+              static_cast<long long>(run.heapChecks()));
 
   // A run long enough to pass the fixed opening phases must have met each of them.
   if (frames >= 10000) {
@@ -75,6 +82,8 @@ TEST_P(Soak, RandomInputKeepsTheProgramEqualToItsModel) {
     EXPECT_GE(longest, 1000u);
     EXPECT_GE(windowsOpened, 3);
     EXPECT_GT(run.heapChecks(), 10);
+    EXPECT_GT(constructionFrames, 100);
+    EXPECT_GT(curvatureFrames, 100);
   }
 }
 
@@ -95,6 +104,8 @@ const Tampering tamperings[] = {
     {"a tangent vector turned", [] { curves[1]->tangents[0].y += 1.0f; }, "slot 1: tangents[0]"},
     {"a curve finished by itself", [] { curves[0]->finished = true; }, "slot 0 finished 1, not 0"},
     {"the next type changed", [] { newCurveType = Bezier; }, "newCurveType 1, not 2"},
+    {"the construction switched on by itself", [] { instrumentState.construction = true; },
+     "instruments T 1 C 0, not 0 0"},
     {"a key written past the messages", [] { keys.down[vk::K] = 1; }, "before the pass key 75 is 1"},
     {"a block the program never frees", [] { leakedBlock = new (std::nothrow) char[16]; },
      "16 more than at the start"},

@@ -6,6 +6,8 @@
 #include <sstream>
 
 #include "editor/curve.h"
+#include "instruments/construction.h"
+#include "instruments/instrument_state.h"
 
 #include "tests/support/sanitizer_heap.h"
 
@@ -81,6 +83,41 @@ void addDrawing(ruleCheckingGl::LineDrawing& d, const ModelCurve& c) {
   }
   if (n > 0 && m == n) lines(2);
   if (m == 1) lines(2);
+}
+
+// The batches the construction at t adds for one curve while T is on: the levels by the curve's
+// degree (level 0 only where the curve is not drawn with its polygon already), and a square round
+// each point at t, with the tangent vector on a Ferguson segment. Returns the curve's points at t.
+int64_t addConstruction(ruleCheckingGl::LineDrawing& d, const ModelCurve& c, bool construction) {
+  const auto strip = [&d](int64_t vertices) {
+    ++d.strips;
+    d.stripVertices += vertices;
+  };
+  const auto lines = [&d](int64_t vertices) {
+    ++d.lineBatches;
+    d.lineVertices += vertices;
+  };
+  if (c.type == Bezier) {
+    const auto count = static_cast<int64_t>(c.points.size());
+    if (count < 2) return 0;
+    if (!construction) return 1;
+    const int64_t degree = count - 1;
+    if (c.finished) strip(count);
+    if (degree <= fullConstructionDegree) {
+      for (int64_t r = 1; r < degree; ++r) strip(count - r);
+    } else if (degree <= splitConstructionDegree) {
+      strip(count);
+      strip(count);
+    }
+    lines(8);
+    return 1;
+  }
+  const auto n = static_cast<int64_t>(c.points.size());
+  const auto m = static_cast<int64_t>(c.tangents.size());
+  const int64_t segments = (m > 1 ? m - 1 : 0) + (!c.finished && m >= 1 && n > m ? 1 : 0);
+  if (construction)
+    for (int64_t k = 0; k < segments; ++k) lines(10);
+  return segments;
 }
 
 bool same(const ScenePoint& a, const ScenePoint& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
@@ -173,6 +210,8 @@ void CurveModel::reset() {
   pointer_ = {0, 0};
   pointerSeen_ = {0, 0};
   active_ = true;
+  construction_ = false;
+  curvature_ = false;
 }
 
 void CurveModel::keyMessage(int code, bool down) {
@@ -208,6 +247,7 @@ int64_t CurveModel::frame(const uint8_t* seen) {
   const bool setSurvives = !seen[vk::K] && !seen[vk::F1];
   int64_t explained = 0;
   expected_ = {0, 0, 1, 4};  // the crosshair
+  tangentMarks_ = 0;
 
   // The curve pass.
   for (size_t i = 0; i < slots_.size(); ++i) {
@@ -226,6 +266,16 @@ int64_t CurveModel::frame(const uint8_t* seen) {
     addDrawing(expected_, slot);
   }
   keys_[vk::LeftButton] = 0;
+
+  // The instruments' step, over the curves as the curve pass left them.
+  if (seen[vk::T]) construction_ = !construction_;
+  if (seen[vk::C]) curvature_ = !curvature_;
+  for (int code : {vk::T, vk::C, vk::P, vk::Right, vk::Left}) keys_[code] = 0;
+  for (const ModelCurve& slot : slots_) {
+    if (!slot.present) continue;
+    const int64_t points = addConstruction(expected_, slot, construction_);
+    if (curvature_) tangentMarks_ += points;
+  }
 
   // The command step: space, then 1 or 2, then the right button, then K.
   if (seen[vk::Space]) {
@@ -297,6 +347,11 @@ std::string CurveModel::compareWithProgram() const {
   }
   if (newCurveType != newType_) {
     s << "newCurveType " << newCurveType << ", not " << newType_;
+    return s.str();
+  }
+  if (instrumentState.construction != construction_ || instrumentState.curvature != curvature_) {
+    s << "instruments T " << instrumentState.construction << " C " << instrumentState.curvature << ", not "
+      << construction_ << " " << curvature_;
     return s.str();
   }
   for (size_t i = 0; i < slots_.size(); ++i) {

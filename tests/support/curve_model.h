@@ -48,8 +48,13 @@ class CurveModel {
   void programEnded();
 
   // What the last frame should have drawn outside the font's lists: the crosshair and each
-  // curve in the state its click left it in, by the editing step's drawing rules.
+  // curve in the state its click left it in, by the editing step's drawing rules, and the
+  // construction at t while T is on.
   const ruleCheckingGl::LineDrawing& expectedDrawing() const { return expected_; }
+  // While C is on, the points at t of the last frame: each may add its tangent and normal (one
+  // batch of 4 line vertices) where the curve has a tangent, and then its osculating circle (a
+  // strip) where one fits, which only the numbers decide.
+  int64_t tangentMarksAtMost() const { return tangentMarks_; }
 
   size_t slotCount() const { return slots_.size(); }
   size_t longestCurve() const;  // points of the longest curve
@@ -69,5 +74,8 @@ class CurveModel {
   DesktopPoint pointer_ = {0, 0};      // where the platform puts the pointer now
   DesktopPoint pointerSeen_ = {0, 0};  // where the last drawn frame read it
   bool active_ = true;
+  bool construction_ = false;  // T
+  bool curvature_ = false;     // C
   ruleCheckingGl::LineDrawing expected_ = {0, 0, 0, 0};
+  int64_t tangentMarks_ = 0;
 };

@@ -72,7 +72,7 @@ constexpr int32_t extremes[] = {std::numeric_limits<int32_t>::min(), std::numeri
 
 }  // namespace
 
-RandomInput::RandomInput(uint64_t seed) : state_(seed) {}
+RandomInput::RandomInput(uint64_t seed, bool instrumentKeys) : state_(seed), instrumentKeys_(instrumentKeys) {}
 
 uint64_t RandomInput::next() { return nextSeededRandom(state_); }
 
@@ -123,8 +123,37 @@ void RandomInput::beginPhase(std::vector<Step>& steps) {
   if (leftHeld_) keyUp(steps, vk::LeftButton);
   if (rightHeld_) keyUp(steps, vk::RightButton);
   if (helpHeld_) keyUp(steps, vk::H);
+  if (shiftHeld_) keyUp(steps, vk::Shift);
+  if (instrumentHelpHeld_) keyUp(steps, vk::I);
+  if (leftArrowHeld_) keyUp(steps, vk::Left);
   if (minimised_) activate(steps, true);
-  leftHeld_ = rightHeld_ = helpHeld_ = minimised_ = false;
+  leftHeld_ = rightHeld_ = helpHeld_ = shiftHeld_ = instrumentHelpHeld_ = leftArrowHeld_ = minimised_ = false;
+}
+
+// The instruments' keys, `scale` times as often as in a mixed frame (0: none at all).
+void RandomInput::instrumentKeys(std::vector<Step>& steps, int scale) {
+  if (!instrumentKeys_ || scale == 0) return;
+  // Not while minimised, where two taps would make one press: so T's state is known here.
+  if (!minimised_ && chance(12 * scale)) {
+    tap(steps, vk::T);
+    constructionOn_ = !constructionOn_;
+  }
+  if (!minimised_ && chance(12 * scale)) tap(steps, vk::C);
+  if (chance(8 * scale)) tap(steps, vk::P);
+  if (chance(30 * scale)) tap(steps, vk::Right);
+  if (chance(30 * scale)) tap(steps, vk::Left);
+  if (chance(10 * scale)) {  // held over frames: it acts once, as a key without auto-repeat does
+    leftArrowHeld_ ? keyUp(steps, vk::Left) : keyDown(steps, vk::Left);
+    leftArrowHeld_ = !leftArrowHeld_;
+  }
+  if (chance(20 * scale)) {
+    shiftHeld_ ? keyUp(steps, vk::Shift) : keyDown(steps, vk::Shift);
+    shiftHeld_ = !shiftHeld_;
+  }
+  if (chance(10 * scale)) {
+    instrumentHelpHeld_ ? keyUp(steps, vk::I) : keyDown(steps, vk::I);
+    instrumentHelpHeld_ = !instrumentHelpHeld_;
+  }
 }
 
 void RandomInput::mixedFrame(std::vector<Step>& steps) {
@@ -151,6 +180,7 @@ void RandomInput::mixedFrame(std::vector<Step>& steps) {
   if (chance(3)) tap(steps, vk::F1);
   if (chance(1)) tap(steps, vk::Escape);
   if (chance(20)) keyUp(steps, vk::Space);
+  instrumentKeys(steps, 1);
 }
 
 void RandomInput::nextFrame(std::vector<Step>& steps) {
@@ -177,6 +207,7 @@ void RandomInput::nextFrame(std::vector<Step>& steps) {
         if (framesLeft_ == 1 && chance(500)) tap(steps, vk::RightButton);
         if (framesLeft_ == 0) tap(steps, vk::K);
       }
+      instrumentKeys(steps, 1);
       break;
 
     case Phase::LongBezier:
@@ -198,6 +229,13 @@ void RandomInput::nextFrame(std::vector<Step>& steps) {
         tap(steps, vk::LeftButton);
         if (framesLeft_ == 3) tap(steps, vk::RightButton);  // a few frames of the finished curve
         if (chance(5)) tap(steps, vk::H);
+        // The construction of a long curve costs the square of its length: on only while it is short.
+        if (f < 600) {
+          instrumentKeys(steps, 1);
+        } else if (constructionOn_) {
+          tap(steps, vk::T);
+          constructionOn_ = false;
+        }
       }
       break;
 
@@ -212,6 +250,7 @@ void RandomInput::nextFrame(std::vector<Step>& steps) {
         minimised_ = !minimised_;
         activate(steps, !minimised_);
       }
+      instrumentKeys(steps, 2);
       break;
 
     case Phase::Count:

@@ -48,10 +48,12 @@ const char* phaseName(Phase phase);
 
 // A seeded stream of frames: each call adds the messages of one frame and the frame itself. The
 // first phases come in a fixed order, so even a short run meets every kind; then they are drawn
-// at random. The same seed gives the same stream on every platform.
+// at random. The same seed gives the same stream on every platform. With instrumentKeys the stream
+// also presses the instruments' keys (T, C, P, the arrows, Shift and I held), which makes it another
+// stream than the one of the same seed without them.
 class RandomInput {
  public:
-  explicit RandomInput(uint64_t seed);
+  explicit RandomInput(uint64_t seed, bool instrumentKeys = false);
   void nextFrame(std::vector<Step>& steps);
   Phase phase() const { return phase_; }
   int64_t phasesBegun() const { return phasesBegun_; }
@@ -63,6 +65,7 @@ class RandomInput {
   void beginPhase(std::vector<Step>& steps);
   void randomPointer(std::vector<Step>& steps);
   void mixedFrame(std::vector<Step>& steps);
+  void instrumentKeys(std::vector<Step>& steps, int scale);
 
   uint64_t state_;
   Phase phase_ = Phase::Mixed;
@@ -73,6 +76,11 @@ class RandomInput {
   bool rightHeld_ = false;
   bool helpHeld_ = false;
   bool minimised_ = false;
+  bool instrumentKeys_ = false;
+  bool shiftHeld_ = false;
+  bool instrumentHelpHeld_ = false;
+  bool leftArrowHeld_ = false;
+  bool constructionOn_ = false;  // T pressed an odd number of times, each seen by a drawn frame
   int32_t x_ = 400;
   int32_t y_ = 300;
 };

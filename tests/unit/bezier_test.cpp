@@ -24,9 +24,7 @@
 #include "tests/unit/previous_bezier.h"
 
 // Test names and messages show a kernel by its name.
-static void PrintTo(BezierKernel kernel, std::ostream* out) {
-  *out << (kernel == BezierKernel::Avx2 ? "AVX2" : "SSE2");
-}
+static void PrintTo(BezierKernel kernel, std::ostream* out) { *out << bezierKernelName(kernel); }
 
 namespace {
 
@@ -132,7 +130,9 @@ class BezierKernels : public testing::TestWithParam<BezierKernel> {
  protected:
   void SetUp() override {
     chosen = bezierKernel();
-    if (!useBezierKernel(GetParam())) GTEST_SKIP() << "this processor cannot run the kernel";
+    if (!useBezierKernel(GetParam()))
+      GTEST_SKIP() << "this processor (or its system) cannot run the " << bezierKernelName(GetParam())
+                   << " kernel: not proven here";
   }
   void TearDown() override { useBezierKernel(chosen); }
 
@@ -141,7 +141,16 @@ class BezierKernels : public testing::TestWithParam<BezierKernel> {
 };
 
 std::string kernelName(const testing::TestParamInfo<BezierKernel>& info) {
-  return info.param == BezierKernel::Avx2 ? "Avx2" : "Sse2";
+  switch (info.param) {
+    case BezierKernel::Avx2:
+      return "Avx2";
+    case BezierKernel::Avx2Fma:
+      return "Avx2Fma";
+    case BezierKernel::Avx512:
+      return "Avx512";
+    default:
+      return "Sse2";
+  }
 }
 
 TEST(BezierWorkedExamples, StraightLineWithDefaultSegmentsAtThirds) {
@@ -235,17 +244,21 @@ TEST(BezierCalls, FewerThanTwoPointsDrawNothingAndAllocateNothing) {
     }
 }
 
-// Without scratch space nothing at all is drawn (no half-open batch, no colour change).
-TEST(BezierCalls, RefusedScratchMemoryDrawsNothing) {
+// Drawing asks for no memory, so with every allocation refused it still draws the whole curve,
+// the same calls as the literal evaluation (up to 132 points) or the previous code (beyond).
+TEST(BezierCalls, DrawsWithoutAllocating) {
   const int counts[] = {2, 132, 133, 1000};
   std::mt19937 rng(11);
   for (int count : counts) {
     const std::vector<ScenePoint> points = editorPolygon(rng, count);
+    const std::vector<GlCall> want = count <= 132 ? recordLiteral(points, -100) : recordPrevious(points, -100);
     recordingGl::reset();
+    failingAllocation::resetCount();
     failingAllocation::failAfter(0);
     drawBezier(count, points.data(), -100);
     failingAllocation::allowAll();
-    EXPECT_TRUE(recordingGl::calls().empty()) << "count " << count;
+    EXPECT_EQ(failingAllocation::nothrowAllocations(), 0) << "count " << count;
+    EXPECT_EQ(firstDifference(recordingGl::calls(), want), "") << "count " << count;
   }
 }
 
@@ -425,20 +438,29 @@ TEST_P(BezierKernels, HugeDegreeStaysInsideTheControlBox) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryKernel, BezierKernels, testing::Values(BezierKernel::Sse2, BezierKernel::Avx2),
-                         kernelName);
+INSTANTIATE_TEST_SUITE_P(EveryKernel, BezierKernels, testing::ValuesIn(everyBezierKernel), kernelName);
 
-// The drawing picks the widest kernel the processor runs; a kernel it cannot run is refused and
-// leaves the choice as it was.
+// The drawing picks the widest kernel the processor runs, each wider one needing the narrower's
+// features; a kernel it cannot run is refused and leaves the choice as it was.
 TEST(BezierKernelChoice, WidestAvailableAndRefusalChangesNothing) {
   const BezierKernel chosen = bezierKernel();
-  const BezierKernel widest = bezierKernelAvailable(BezierKernel::Avx2) ? BezierKernel::Avx2 : BezierKernel::Sse2;
+  BezierKernel widest = BezierKernel::Sse2;
+  for (BezierKernel kernel : everyBezierKernel)
+    if (bezierKernelAvailable(kernel)) widest = kernel;
   EXPECT_TRUE(bezierKernelAvailable(BezierKernel::Sse2));
   EXPECT_EQ(chosen, widest);
-  ASSERT_TRUE(useBezierKernel(BezierKernel::Sse2));
-  EXPECT_EQ(bezierKernel(), BezierKernel::Sse2);
-  EXPECT_EQ(useBezierKernel(BezierKernel::Avx2), bezierKernelAvailable(BezierKernel::Avx2));
-  EXPECT_EQ(bezierKernel(), widest);
+  if (bezierKernelAvailable(BezierKernel::Avx512)) {
+    EXPECT_TRUE(bezierKernelAvailable(BezierKernel::Avx2Fma));
+  }
+  if (bezierKernelAvailable(BezierKernel::Avx2Fma)) {
+    EXPECT_TRUE(bezierKernelAvailable(BezierKernel::Avx2));
+  }
+  for (BezierKernel kernel : everyBezierKernel) {
+    ASSERT_TRUE(useBezierKernel(BezierKernel::Sse2));
+    EXPECT_EQ(useBezierKernel(kernel), bezierKernelAvailable(kernel)) << bezierKernelName(kernel);
+    EXPECT_EQ(bezierKernel(), bezierKernelAvailable(kernel) ? kernel : BezierKernel::Sse2)
+        << bezierKernelName(kernel);
+  }
   useBezierKernel(chosen);
 }
 

@@ -1,0 +1,45 @@
+// Drawing the Frenet frame and the osculating circle at t.
+#include "instruments/curvature_drawing.h"
+
+#include <cmath>
+
+#include "instruments/palette.h"
+#include "system/opengl.h"
+
+namespace {
+
+void setColour(const Colour& c) { glColor3f(c.red, c.green, c.blue); }
+
+void vertexAt(double x, double y) { glVertex3f(static_cast<float>(x), static_cast<float>(y), 0.0f); }
+
+}  // namespace
+
+void drawTangentAndCircle(const PointAtT& at) {
+  const Frenet frenet = frenetAt(at);
+  if (!frenet.hasTangent) return;
+  const PlanePoint& p = at.point;
+  glBegin(GL_LINES);
+  setColour(tangentColour);
+  vertexAt(p.x, p.y);
+  vertexAt(p.x + unitVectorLength * frenet.tangent.x, p.y + unitVectorLength * frenet.tangent.y);
+  setColour(normalColour);
+  vertexAt(p.x, p.y);
+  vertexAt(p.x + unitVectorLength * frenet.normal.x, p.y + unitVectorLength * frenet.normal.y);
+  glEnd();
+
+  PlanePoint centre{};
+  double radius = 0.0;
+  if (osculatingCircle(at, frenet, centre, radius)) {
+    setColour(circleColour);
+    glBegin(GL_LINE_STRIP);
+    // The strip starts and ends at the point itself, so the circle visibly touches the curve there.
+    const double start = std::atan2(p.y - centre.y, p.x - centre.x);
+    constexpr double turn = 6.283185307179586;
+    for (int k = 0; k <= circlePieces; ++k) {
+      const double angle = start + turn * k / circlePieces;
+      vertexAt(centre.x + radius * std::cos(angle), centre.y + radius * std::sin(angle));
+    }
+    glEnd();
+  }
+  glColor3f(1.0f, 1.0f, 1.0f);
+}

@@ -1,0 +1,31 @@
+// What the instruments show and where t stands: the keys that switch them and move t, and the
+// sweep of t that P plays.
+#pragma once
+
+#include "overlay/frame_timer.h"
+
+struct InstrumentState {
+  bool construction;  // T: the de Casteljau construction at t
+  bool curvature;     // C: the tangent, the normal and the osculating circle at t
+  bool playing;       // P: t sweeps from 0 to 1 and back
+  bool sweepingUp;    // the way the sweep goes now
+  double t;           // 0 .. 1
+  FrameTimer sweepTimer;  // the time since the sweep last moved t
+};
+
+// Kept across display-mode switches, like the type of the next curve.
+extern InstrumentState instrumentState;
+
+// Seconds the sweep takes from 0 to 1 (and as long back).
+constexpr double sweepSeconds = 4.0;
+
+// Everything off, t at 0.5: the program at start.
+void resetInstruments();
+
+// T and C switch their instrument, P plays or pauses the sweep, Right and Left move t up or down by
+// 0.05 (0.01 with Shift) onto a multiple of 0.01 within 0 .. 1, and pause the sweep. Each acts once
+// per press (auto-repeat acts again) and clears its key entry; Shift is only read.
+void applyInstrumentKeys();
+
+// While the sweep plays: t moves on by the time since the last frame, turning at 0 and 1.
+void advanceSweep();

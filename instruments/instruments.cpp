@@ -1,0 +1,77 @@
+// The instruments' frame step: over every curve in creation order, each Bezier curve and each
+// Ferguson segment the curve pass drew, then the text.
+#include "instruments/instruments.h"
+
+#include "editor/curve.h"
+#include "instruments/construction.h"
+#include "instruments/curvature_drawing.h"
+#include "instruments/curve_at_t.h"
+#include "instruments/instrument_state.h"
+#include "instruments/readout.h"
+#include "system/input_state.h"
+#include "system/opengl.h"
+
+namespace {
+
+void showAt(const PointAtT& at, bool ferguson) {
+  if (instrumentState.construction && ferguson) drawFergusonAtT(at.point, at.velocity);
+  if (instrumentState.curvature) drawTangentAndCircle(at);
+}
+
+// Every point at t of one curve: the Bezier curve's, or one per Ferguson segment drawn (the
+// completed ones, then the preview). Returns whether the curve has one, leaving the last in `last`.
+bool showCurve(const Curve& curve, double t, PointAtT& last) {
+  if (curve.type == Bezier) {
+    const int count = bezierControlCount(curve);
+    if (count < 2) return false;
+    last = bezierAtT(count, curve.points, t);
+    if (instrumentState.construction) drawBezierConstruction(count, curve.points, t, last.point, !curve.finished);
+    showAt(last, false);
+    return true;
+  }
+  bool any = false;
+  for (int i = 0; i + 1 < curve.tangentCount; ++i) {
+    last = fergusonAtT(curve.points + i, curve.tangents + i, t);
+    showAt(last, true);
+    any = true;
+  }
+  const ScenePoint* ends = nullptr;
+  ScenePoint pair[2];
+  if (fergusonPreview(curve, ends, pair)) {
+    last = fergusonAtT(ends, pair, t);
+    showAt(last, true);
+    any = true;
+  }
+  return any;
+}
+
+}  // namespace
+
+void stepInstruments() {
+  applyInstrumentKeys();
+  advanceSweep();
+  const bool shown = instrumentState.construction || instrumentState.curvature;
+  // The first help screen keeps its place: this one only while it is not shown.
+  const bool help = keys.down[vk::I] && !keys.down[vk::H];
+  if (!shown && !help) return;
+
+  PointAtT lastCurve{};
+  bool lastHasPoint = false;
+  if (shown) {
+    const double t = instrumentState.t;
+    for (int32_t i = 0; i < curveCount; ++i) {
+      if (curves[i] == nullptr) continue;
+      PointAtT last{};
+      const bool has = showCurve(*curves[i], t, last);
+      if (i == curveCount - 1) {
+        lastCurve = last;
+        lastHasPoint = has;
+      }
+    }
+  }
+
+  glEnable(GL_TEXTURE_2D);
+  if (shown) drawReadout(instrumentState.t, lastHasPoint ? &lastCurve : nullptr);
+  if (help) drawInstrumentsHelp();
+  glDisable(GL_TEXTURE_2D);
+}

@@ -1,0 +1,7 @@
+// The instruments at a parameter t over every curve: the de Casteljau construction (T), the tangent,
+// normal and osculating circle (C), the sweep of t (P, arrows), the readout line and a help screen
+// while I is held. All off at start; with all off nothing is drawn.
+#pragma once
+
+// One frame's step, run by the frame after its curve pass: the keys, the sweep, then whatever is on.
+void stepInstruments();

@@ -1,0 +1,278 @@
+// The instruments at t with real keys on the real programs: a cubic drawn by clicks, T shows the
+// de Casteljau levels where they must be, Right five times moves them to t = 0.75, T again gives
+// back the picture from before T. With SPLINORA_WALKTHROUGH_DIR set, the instruments' pictures of
+// docs/first-curves.md (tools/make-walkthrough.sh), each checked before it is kept.
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/scenario.h"
+
+namespace e2e {
+namespace {
+
+// Scene points (y upwards), as the program stores them; the pointer is placed at (x, 599 - y).
+struct Point {
+  double x, y;
+};
+
+Point lerp(Point a, Point b, double t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
+
+// The de Casteljau levels at t, level 0 the control points themselves.
+std::vector<std::vector<Point>> levelsAt(const std::vector<Point>& control, double t) {
+  std::vector<std::vector<Point>> levels{control};
+  while (levels.back().size() > 1) {
+    const std::vector<Point>& last = levels.back();
+    std::vector<Point> next;
+    for (size_t i = 0; i + 1 < last.size(); ++i) next.push_back(lerp(last[i], last[i + 1], t));
+    levels.push_back(next);
+  }
+  return levels;
+}
+
+// The level colours on black: level 0 blue, then green, yellow, magenta and cyan.
+bool isGreen(Rgb c) { return c.g >= 200 && c.r <= 60 && c.b <= 60; }
+bool isYellow(Rgb c) { return c.r >= 200 && c.g >= 200 && c.b <= 60; }
+bool isPink(Rgb c) { return c.r >= 230 && c.g >= 110 && c.g <= 170 && c.b >= 160 && c.b <= 220; }
+
+class InstrumentsBase : public Scenario {
+ protected:
+  Snapshot picture(const WindowInfo& w) const { return session->capture(w.x, w.y, w.width, w.height); }
+
+  bool drawnIn(const Snapshot& shot, const WindowInfo& w, Point p, bool (*colour)(Rgb)) const {
+    return colourNear(shot, w, p.x, p.y, colour);
+  }
+
+  void pointerAt(const WindowInfo& w, Point p) {
+    movePointerAmidCurves(w, static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(599 - p.y)));
+  }
+  void click(const WindowInfo& w, Point p, unsigned button = 1) {
+    clickAt(w, button, static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(599 - p.y)));
+  }
+
+  // A finished Bezier curve: space, a click on every control point but the last, the right button there.
+  void drawBezier(const WindowInfo& w, const std::vector<Point>& control) {
+    ASSERT_NO_FATAL_FAILURE(tapKey(w, "space"));
+    for (size_t k = 0; k + 1 < control.size(); ++k) ASSERT_NO_FATAL_FAILURE(click(w, control[k]));
+    ASSERT_NO_FATAL_FAILURE(click(w, control.back(), 3));
+  }
+
+  // The white square round the point at t: three of its four corners lit (the curve crosses one side).
+  bool squareAt(const Snapshot& shot, const WindowInfo& w, Point p) const {
+    int corners = 0;
+    for (Point corner : {Point{p.x - 4, p.y - 4}, Point{p.x + 4, p.y - 4}, Point{p.x + 4, p.y + 4},
+                         Point{p.x - 4, p.y + 4}})
+      corners += drawnIn(shot, w, corner, isWhite) ? 1 : 0;
+    return corners >= 3;
+  }
+
+  // The readout line, text row 36: "t = " and the number from column 4; column 7 is lit only by a
+  // number of four characters or more ("0.75", not "0.5").
+  static bool readoutShown(const Snapshot& shot, const WindowInfo& w) { return litPixels(shot, w, 0, 9, 40, 23) > 20; }
+  static bool readoutHasFourthCharacter(const Snapshot& shot, const WindowInfo& w) {
+    return litPixels(shot, w, 78, 9, 87, 23) > 0;
+  }
+
+  // Every pixel of the scene below the status line, whose frame rate changes from frame to frame.
+  static bool sameScene(const Snapshot& a, const Snapshot& b, const WindowInfo& w, std::string& where) {
+    const PixelBox box = pixelBox(w, -1, 0, 799, 583);
+    for (int y = box.y0; y <= box.y1; ++y)
+      for (int x = box.x0; x <= box.x1; ++x) {
+        const Rgb p = a.at(x, y), q = b.at(x, y);
+        if (p.r != q.r || p.g != q.g || p.b != q.b) {
+          where = "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+          return false;
+        }
+      }
+    return true;
+  }
+};
+
+class Instruments : public InstrumentsBase {};
+
+// A cubic below the help screen's first row and above the readout row.
+const std::vector<Point> cubic{{100, 149}, {180, 399}, {450, 419}, {560, 149}};
+const Point parked{700, 499};  // the pointer, away from every line
+
+TEST_F(Instruments, TShowsTheLevelsRightMovesThemAndTAgainGivesThePictureBack) {
+  WindowInfo w;
+  ASSERT_NO_FATAL_FAILURE(startWindowed(largeScreen, w));
+  ASSERT_NO_FATAL_FAILURE(drawBezier(w, cubic));
+  ASSERT_NO_FATAL_FAILURE(pointerAt(w, parked));
+  const Snapshot before = picture(w);
+  ASSERT_TRUE(drawnIn(before, w, levelsAt(cubic, 0.5)[3][0], isWhite)) << "the finished cubic";
+  ASSERT_FALSE(drawnIn(before, w, lerp(cubic[0], cubic[1], 0.5), isBlue)) << "a finished curve has no polygon";
+
+  // T: at t = 0.5 the polygon in blue, level 1 in green, level 2 in yellow, the square round B(t).
+  const auto levelsShown = [&](const Snapshot& shot, double t) {
+    const std::vector<std::vector<Point>> l = levelsAt(cubic, t);
+    return drawnIn(shot, w, lerp(cubic[0], cubic[1], 0.5), isBlue) &&
+           drawnIn(shot, w, lerp(cubic[2], cubic[3], 0.5), isBlue) &&
+           drawnIn(shot, w, lerp(l[1][0], l[1][1], 0.5), isGreen) &&
+           drawnIn(shot, w, lerp(l[1][1], l[1][2], 0.5), isGreen) &&
+           drawnIn(shot, w, lerp(l[2][0], l[2][1], 0.25), isYellow) && squareAt(shot, w, l[3][0]);
+  };
+  Snapshot shot;
+  ASSERT_TRUE(session->holdKey("t", [&] {
+    shot = picture(w);
+    return levelsShown(shot, 0.5);
+  })) << "no construction at t = 0.5";
+  EXPECT_TRUE(readoutShown(shot, w)) << "the readout line";
+  EXPECT_FALSE(readoutHasFourthCharacter(shot, w)) << "t reads 0.5";
+
+  // Right five times: t = 0.75, the levels move with it.
+  for (int k = 0; k < 5; ++k) ASSERT_NO_FATAL_FAILURE(tapKey(w, "Right"));
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        shot = picture(w);
+        return levelsShown(shot, 0.75);
+      },
+      effectTimeout))
+      << "no construction at t = 0.75";
+  const std::vector<std::vector<Point>> old = levelsAt(cubic, 0.5);
+  EXPECT_FALSE(drawnIn(shot, w, lerp(old[1][0], old[1][1], 0.5), isGreen)) << "level 1 stayed at t = 0.5";
+  EXPECT_FALSE(drawnIn(shot, w, lerp(old[2][0], old[2][1], 0.25), isYellow)) << "level 2 stayed at t = 0.5";
+  EXPECT_FALSE(squareAt(shot, w, old[3][0])) << "the square stayed at t = 0.5";
+  EXPECT_TRUE(readoutHasFourthCharacter(shot, w)) << "t reads 0.75";
+
+  // T again: the scene is pixel for pixel what it was before T.
+  std::string where;
+  ASSERT_TRUE(session->holdKey("t", [&] {
+    shot = picture(w);
+    return sameScene(shot, before, w, where);
+  })) << "the picture after T again differs from before T at " << where;
+}
+
+// The pictures of the instruments' section of docs/first-curves.md.
+class InstrumentsWalkthrough : public InstrumentsBase {
+ protected:
+  struct Sight {
+    const char* what;
+    bool holds;
+  };
+
+  void SetUp() override {
+    const char* dir = std::getenv("SPLINORA_WALKTHROUGH_DIR");
+    if (dir == nullptr || *dir == '\0')
+      GTEST_SKIP() << "makes the walkthrough's pictures only when SPLINORA_WALKTHROUGH_DIR names their folder "
+                      "(tools/make-walkthrough.sh)";
+    pictureDir = dir;
+    Scenario::SetUp();
+  }
+  void TearDown() override {
+    if (session) Scenario::TearDown();
+  }
+
+  static bool allHold(const std::vector<Sight>& sights) {
+    for (const Sight& s : sights)
+      if (!s.holds) return false;
+    return true;
+  }
+
+  // Saves a picture as <name>.ppm only when every sight holds; otherwise the scenario fails there.
+  void keep(const Snapshot& shot, const std::string& name, const std::vector<Sight>& sights) const {
+    for (const Sight& s : sights)
+      if (!s.holds) ADD_FAILURE() << name << ": " << s.what;
+    ASSERT_TRUE(allHold(sights)) << name << " is not saved";
+    ASSERT_EQ(shot.width, 800);
+    ASSERT_EQ(shot.height, 600);
+    const std::string path = pictureDir + "/" + name + ".ppm";
+    ASSERT_TRUE(shot.writePpm(path)) << "cannot write " << path;
+  }
+
+  // Waits until a picture shows every sight (the keys' effect reaches a frame), then keeps it.
+  void keepWhen(const WindowInfo& w, const std::string& name,
+                const std::function<std::vector<Sight>(const Snapshot&)>& sightsIn) {
+    Snapshot shot;
+    waitUntil(
+        [&] {
+          shot = picture(w);
+          return allHold(sightsIn(shot));
+        },
+        effectTimeout);
+    keep(shot, name, sightsIn(shot));
+  }
+
+  std::vector<Sight> constructionSights(const Snapshot& shot, const WindowInfo& w, const std::vector<Point>& control,
+                                        double t) const {
+    const std::vector<std::vector<Point>> l = levelsAt(control, t);
+    return {{"the polygon", drawnIn(shot, w, lerp(control[0], control[1], 0.5), isBlue)},
+            {"level 1", drawnIn(shot, w, lerp(l[1][0], l[1][1], 0.5), isGreen)},
+            {"level 2", drawnIn(shot, w, lerp(l[2][0], l[2][1], 0.5), isYellow)},
+            {"the square round the point", squareAt(shot, w, l.back()[0])},
+            {"the readout", readoutShown(shot, w)}};
+  }
+
+  std::string pictureDir;
+};
+
+TEST_F(InstrumentsWalkthrough, ConstructionAndOsculatingCircle) {
+  WindowInfo w;
+  ASSERT_NO_FATAL_FAILURE(startWindowed(largeScreen, w));
+  ASSERT_NO_FATAL_FAILURE(drawBezier(w, cubic));
+  ASSERT_NO_FATAL_FAILURE(pointerAt(w, parked));
+
+  // The cubic's construction at t = 0.25 (T, then Left five times) and at 0.75 (Right ten times).
+  ASSERT_NO_FATAL_FAILURE(tapKey(w, "t"));
+  for (int k = 0; k < 5; ++k) ASSERT_NO_FATAL_FAILURE(tapKey(w, "Left"));
+  ASSERT_NO_FATAL_FAILURE(keepWhen(w, "11-construction-cubic-t025",
+                                   [&](const Snapshot& s) { return constructionSights(s, w, cubic, 0.25); }));
+  for (int k = 0; k < 10; ++k) ASSERT_NO_FATAL_FAILURE(tapKey(w, "Right"));
+  ASSERT_NO_FATAL_FAILURE(keepWhen(w, "12-construction-cubic-t075",
+                                   [&](const Snapshot& s) { return constructionSights(s, w, cubic, 0.75); }));
+
+  // The osculating circle alone: T off, C on, at t = 0.5 (Left five times), where the cubic bends
+  // round a centre below its top. The centre and radius from the derivatives, worked out here.
+  ASSERT_NO_FATAL_FAILURE(tapKey(w, "t"));
+  ASSERT_NO_FATAL_FAILURE(tapKey(w, "c"));
+  for (int k = 0; k < 5; ++k) ASSERT_NO_FATAL_FAILURE(tapKey(w, "Left"));
+  const std::vector<std::vector<Point>> half = levelsAt(cubic, 0.5);
+  const Point top = half[3][0];
+  const Point v = {3 * (half[2][1].x - half[2][0].x), 3 * (half[2][1].y - half[2][0].y)};
+  const Point a = {3 * (half[1][2].x - 2 * half[1][1].x + half[1][0].x) * 2,
+                   3 * (half[1][2].y - 2 * half[1][1].y + half[1][0].y) * 2};
+  const double speed = std::hypot(v.x, v.y);
+  const double curvature = (v.x * a.y - v.y * a.x) / (speed * speed * speed);
+  const Point normal = {-v.y / speed, v.x / speed};
+  const Point centre = {top.x + normal.x / curvature, top.y + normal.y / curvature};
+  const double radius = 1 / std::fabs(curvature);
+  const Point tangentEnd = {top.x + 40 * v.x / speed, top.y + 40 * v.y / speed};
+  ASSERT_NO_FATAL_FAILURE(keepWhen(w, "15-osculating-circle", [&](const Snapshot& s) -> std::vector<Sight> {
+    return {{"the tangent in red", drawnIn(s, w, lerp(top, tangentEnd, 0.75), isRed)},
+            {"the circle left of its centre", drawnIn(s, w, {centre.x - radius, centre.y}, isPink)},
+            {"the circle right of its centre", drawnIn(s, w, {centre.x + radius, centre.y}, isPink)},
+            {"no construction", !drawnIn(s, w, lerp(cubic[0], cubic[1], 0.5), isBlue)},
+            {"the readout", readoutShown(s, w)}};
+  }));
+  ASSERT_NO_FATAL_FAILURE(tapKey(w, "c"));
+
+  // A curve of degree 10 next to it: K, then eleven control points in a wave.
+  ASSERT_NO_FATAL_FAILURE(tapKey(w, "k"));
+  std::vector<Point> wave;
+  for (int k = 0; k <= 10; ++k) wave.push_back({60.0 + 66 * k, k % 2 == 0 ? 120.0 + 8 * k : 460.0 - 10 * k});
+  ASSERT_NO_FATAL_FAILURE(drawBezier(w, wave));
+  ASSERT_NO_FATAL_FAILURE(pointerAt(w, {770, 520}));
+  ASSERT_NO_FATAL_FAILURE(tapKey(w, "t"));
+  for (int k = 0; k < 5; ++k) ASSERT_NO_FATAL_FAILURE(tapKey(w, "Left"));
+  ASSERT_NO_FATAL_FAILURE(keepWhen(w, "13-construction-degree10-t025",
+                                   [&](const Snapshot& s) { return constructionSights(s, w, wave, 0.25); }));
+  for (int k = 0; k < 10; ++k) ASSERT_NO_FATAL_FAILURE(tapKey(w, "Right"));
+  ASSERT_NO_FATAL_FAILURE(keepWhen(w, "14-construction-degree10-t075",
+                                   [&](const Snapshot& s) { return constructionSights(s, w, wave, 0.75); }));
+
+  // The second help screen while I is held.
+  Snapshot help;
+  ASSERT_TRUE(session->holdKey("i", [&] {
+    help = picture(w);
+    return helpShown(help, w);
+  })) << "no instruments' help screen";
+  ASSERT_NO_FATAL_FAILURE(keep(help, "16-instruments-help",
+                               {{"the help screen", helpShown(help, w)},
+                                {"its last line", litPixels(help, w, 220, 297, 517, 311) > 100},
+                                {"the construction under it", drawnIn(help, w, lerp(wave[0], wave[1], 0.5), isBlue)}}));
+}
+
+}  // namespace
+}  // namespace e2e

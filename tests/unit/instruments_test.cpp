@@ -1,0 +1,679 @@
+// The instruments at t through the recording OpenGL: their keys and the sweep, the construction's
+// points against an independent evaluation at many t and degrees, the point at a hundredth being the
+// curve's own vertex, tangent, normal and circle at known curvatures and where there are none, the
+// Ferguson segments, the readout, the second help screen, 200 curves at once and a refused scratch
+// block.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "editor/curve.h"
+#include "editor/frame.h"
+#include "geometry/bezier.h"
+#include "instruments/construction.h"
+#include "instruments/curvature_drawing.h"
+#include "instruments/curve_at_t.h"
+#include "instruments/instrument_state.h"
+#include "instruments/instruments.h"
+#include "instruments/palette.h"
+#include "instruments/readout.h"
+#include "overlay/font.h"
+#include "overlay/frame_timer.h"
+#include "system/input_state.h"
+#include "overlay/number_format.h"
+#include "tests/support/batch_summary.h"
+#include "tests/support/editor_state.h"
+
+namespace {
+
+// A curve record in the next slot, as the editor would hold it. A Bezier curve's points are all its
+// control points (the last being the rubber-band point); a Ferguson curve's its placed points.
+Curve* addCurve(CurveType type, const std::vector<ScenePoint>& points, const std::vector<ScenePoint>& tangents,
+                bool finished) {
+  Curve* c = new Curve{nullptr, 0, nullptr, 0, type, finished};
+  if (!points.empty()) {
+    c->points = new ScenePoint[points.size()];
+    for (size_t k = 0; k < points.size(); ++k) c->points[k] = points[k];
+  }
+  c->pointCount = static_cast<int32_t>(type == Bezier && !points.empty() ? points.size() - 1 : points.size());
+  if (!tangents.empty()) {
+    c->tangents = new ScenePoint[tangents.size()];
+    for (size_t k = 0; k < tangents.size(); ++k) c->tangents[k] = tangents[k];
+  }
+  c->tangentCount = static_cast<int32_t>(tangents.size());
+  curves[curveCount++] = c;
+  return c;
+}
+
+Curve* addFinishedBezier(const std::vector<ScenePoint>& points) { return addCurve(Bezier, points, {}, true); }
+
+std::vector<ScenePoint> polygon(uint32_t seed, int count) {
+  uint64_t state = seed;
+  std::vector<ScenePoint> points(static_cast<size_t>(count));
+  for (ScenePoint& p : points) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    p = {static_cast<float>((state >> 33) % 800), static_cast<float>((state >> 13) % 600), 0.0f};
+  }
+  return points;
+}
+
+// Level r, point i of the construction at t, formed independently: the Bezier curve of degree r over
+// the control points i .. i + r, in Bernstein form with long double binomials.
+PlanePoint levelPoint(const std::vector<ScenePoint>& p, int r, int i, double t) {
+  long double x = 0, y = 0, binomial = 1;
+  const long double s = t;
+  for (int k = 0; k <= r; ++k) {
+    const long double w = binomial * std::pow(s, static_cast<long double>(k)) *
+                          std::pow(1 - s, static_cast<long double>(r - k));
+    x += w * p[static_cast<size_t>(i + k)].x;
+    y += w * p[static_cast<size_t>(i + k)].y;
+    binomial = binomial * (r - k) / (k + 1);
+  }
+  return {static_cast<double>(x), static_cast<double>(y)};
+}
+
+bool sameColour(const ScenePoint& c, const Colour& expected) {
+  return c.x == expected.red && c.y == expected.green && c.z == expected.blue;
+}
+
+bool whiteNow() {
+  const ScenePoint c = recordingGl::currentColour();
+  return c.x == 1.0f && c.y == 1.0f && c.z == 1.0f;
+}
+
+struct Printed {
+  int column, row;
+  int set;
+  std::string text;
+  ScenePoint colour;
+};
+
+// Every printText call since the last reset, placed back into text cells.
+std::vector<Printed> printedTexts() {
+  std::vector<Printed> out;
+  ScenePoint colour = {1.0f, 1.0f, 1.0f};
+  float x = 0, y = 0;
+  int64_t base = 0;
+  for (const GlCall& c : recordingGl::calls()) {
+    if (c.op == GlOp::Color3f) colour = {c.f[0], c.f[1], c.f[2]};
+    if (c.op == GlOp::Translatef) {
+      x = c.f[0];
+      y = c.f[1];
+    }
+    if (c.op == GlOp::ListBase) base = c.i[0];
+    if (c.op == GlOp::CallLists)
+      out.push_back({static_cast<int>(x) / 11, (584 - static_cast<int>(y)) / 16,
+                     static_cast<int>((base + 32 - static_cast<int64_t>(fontListBase)) / 128),
+                     std::string(c.bytes.begin(), c.bytes.end()), colour});
+  }
+  return out;
+}
+
+std::vector<Printed> printedInRow(int row) {
+  std::vector<Printed> out;
+  for (const Printed& p : printedTexts())
+    if (p.row == row) out.push_back(p);
+  return out;
+}
+
+class Instruments : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    resetEditorState();
+    frameInstrumentsStep = stepInstruments;
+    fontListBase = 1000;
+    timerStart(frameTimer);
+  }
+  void TearDown() override { resetEditorState(); }
+
+  // One frame with the keys given down, each released (held back) as a quick tap is.
+  void frameWith(const std::vector<int>& codes) {
+    for (int code : codes) setKeyState(static_cast<uint64_t>(code), true);
+    beginFrameInput();
+    drawFrame();
+    for (int code : codes) setKeyState(static_cast<uint64_t>(code), false);
+    releaseTappedKeys();
+  }
+};
+
+TEST_F(Instruments, KeysSwitchAndMoveTOncePerPressAndClearTheirEntries) {
+  struct Case {
+    const char* what;
+    double startT;
+    bool startPlaying;
+    std::vector<int> down;  // held in one frame
+    bool construction, curvature, playing;
+    double t;
+  };
+  const Case cases[] = {
+      {"T", 0.5, false, {vk::T}, true, false, false, 0.5},
+      {"C", 0.5, false, {vk::C}, false, true, false, 0.5},
+      {"P", 0.5, false, {vk::P}, false, false, true, 0.5},
+      {"P while playing", 0.5, true, {vk::P}, false, false, false, 0.5},
+      {"Right", 0.5, false, {vk::Right}, false, false, false, 0.55},
+      {"Left", 0.5, false, {vk::Left}, false, false, false, 0.45},
+      {"Shift and Right", 0.5, false, {vk::Shift, vk::Right}, false, false, false, 0.51},
+      {"Shift and Left", 0.5, false, {vk::Shift, vk::Left}, false, false, false, 0.49},
+      {"Right near 1", 0.98, false, {vk::Right}, false, false, false, 1.0},
+      {"Left near 0", 0.03, false, {vk::Left}, false, false, false, 0.0},
+      {"Shift and Left at 0", 0.0, false, {vk::Shift, vk::Left}, false, false, false, 0.0},
+      {"Right from between hundredths", 0.4237, false, {vk::Right}, false, false, false, 0.47},
+      {"Right pauses the sweep", 0.5, true, {vk::Right}, false, false, false, 0.55},
+      {"Right and Left together", 0.5, false, {vk::Right, vk::Left}, false, false, false, 0.5},
+      {"T and C together", 0.5, false, {vk::T, vk::C}, true, true, false, 0.5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    resetEditorState();
+    instrumentState.t = c.startT;
+    instrumentState.playing = c.startPlaying;
+    for (int code : c.down) keys.down[code] = 1;
+    drawFrame();
+    EXPECT_EQ(instrumentState.construction, c.construction);
+    EXPECT_EQ(instrumentState.curvature, c.curvature);
+    EXPECT_EQ(instrumentState.playing, c.playing);
+    EXPECT_EQ(instrumentState.t, c.t);
+    // One-shot keys are taken; Shift is only read.
+    for (int code : c.down) EXPECT_EQ(keys.down[code], code == vk::Shift ? 1 : 0) << "key " << code;
+  }
+
+  // A held key acts once; its auto-repeat (another down message) acts again.
+  resetEditorState();
+  setKeyState(vk::Right, true);
+  drawFrame();
+  drawFrame();
+  EXPECT_EQ(instrumentState.t, 0.55);
+  setKeyState(vk::Right, true);
+  drawFrame();
+  EXPECT_EQ(instrumentState.t, 0.6);
+  // T on and off again over two taps.
+  frameWith({vk::T});
+  EXPECT_TRUE(instrumentState.construction);
+  frameWith({vk::T});
+  EXPECT_FALSE(instrumentState.construction);
+}
+
+TEST_F(Instruments, TheSpecifiedKeysActAsBeforeBesideTheNewOnes) {
+  // Space, 2 and the right button in the same frame as T, C, P and the arrows.
+  keys.down[vk::Space] = 1;
+  keys.down[vk::Two] = 1;
+  keys.down[vk::RightButton] = 1;
+  for (int code : {vk::T, vk::C, vk::P, vk::Right}) keys.down[code] = 1;
+  drawFrame();
+  ASSERT_EQ(curveCount, 1);
+  EXPECT_EQ(curves[0]->type, Bezier);
+  EXPECT_TRUE(curves[0]->finished);
+  EXPECT_EQ(newCurveType, Ferguson);
+  for (int code : {vk::Space, vk::Two, vk::RightButton}) EXPECT_EQ(keys.down[code], 0) << "key " << code;
+  keys.down[vk::K] = 1;
+  drawFrame();
+  EXPECT_EQ(curveCount, 0);
+  EXPECT_EQ(keys.down[vk::K], 0);
+}
+
+TEST_F(Instruments, TheSweepFollowsElapsedTimeTurningAtTheEndsAtAnyFrameRate) {
+  // A power of two per second keeps every elapsed time exact.
+  fakePlatform::setCounterPresent(true, 1024);
+  const auto at = [](double seconds) {
+    fakePlatform::setCounter(static_cast<int64_t>(seconds * 1024));
+    stepInstruments();
+    return instrumentState.t;
+  };
+  keys.down[vk::P] = 1;
+  EXPECT_EQ(at(0.0), 0.5);  // starts where t stands
+  struct Point {
+    double seconds, t;
+    bool up;
+  };
+  // From 0.5 up to 1 in 2 s, down to 0 by 6 s, up again.
+  for (const Point p : {Point{1.0, 0.75, true}, Point{2.5, 0.875, false}, Point{4.0, 0.5, false},
+                        Point{6.5, 0.125, true}, Point{8.0, 0.5, true}, Point{19.0, 0.75, false}}) {
+    EXPECT_NEAR(at(p.seconds), p.t, 1e-9) << p.seconds << " s";
+    EXPECT_EQ(instrumentState.sweepingUp, p.up) << p.seconds << " s";
+  }
+  // A clock that stands still or goes back moves nothing.
+  const double t = instrumentState.t;
+  EXPECT_EQ(at(19.0), t);
+  EXPECT_EQ(at(18.0), t);
+  // P pauses: time passes, t stays.
+  keys.down[vk::P] = 1;
+  EXPECT_EQ(at(25.0), t);
+  EXPECT_EQ(at(30.0), t);
+
+  // The same 3.25 s in one frame, in 7 frames and in 330: the same t.
+  double ends[3];
+  int index = 0;
+  for (int frames : {1, 7, 330}) {
+    resetInstruments();
+    fakePlatform::setCounter(0);
+    keys.down[vk::P] = 1;
+    stepInstruments();
+    double last = 0.0;
+    for (int f = 1; f <= frames; ++f) last = at(3.25 * f / frames);
+    ends[index++] = last;
+  }
+  EXPECT_NEAR(ends[0], 2.0 - (0.5 + 3.25 / 4), 1e-9);  // up to 1, then back
+  EXPECT_NEAR(ends[1], ends[0], 1e-9);
+  EXPECT_NEAR(ends[2], ends[0], 1e-9);
+}
+
+TEST_F(Instruments, EveryLevelIsTheIndependentlyEvaluatedPolygonAtManyTAndDegrees) {
+  instrumentState.construction = true;
+  for (int degree : {2, 3, 5, 8, fullConstructionDegree}) {
+    const std::vector<ScenePoint> p = polygon(static_cast<uint32_t>(degree), degree + 1);
+    for (double t : {0.0, 0.01, 0.25, 0.3713, 0.5, 0.99, 1.0}) {
+      SCOPED_TRACE("degree " + std::to_string(degree) + ", t " + std::to_string(t));
+      resetEditorState();
+      instrumentState.construction = true;
+      instrumentState.t = t;
+      addFinishedBezier(p);
+      stepInstruments();
+      const std::vector<DrawBatch> batches = recordingGl::batches();
+      // Levels 0 .. d - 1 as strips, then the square round the point.
+      ASSERT_EQ(batches.size(), static_cast<size_t>(degree + 1));
+      for (int r = 0; r < degree; ++r) {
+        const DrawBatch& level = batches[static_cast<size_t>(r)];
+        ASSERT_EQ(level.mode, GL_LINE_STRIP);
+        ASSERT_EQ(level.vertices.size(), static_cast<size_t>(degree + 1 - r));
+        EXPECT_TRUE(sameColour(level.colours[0], levelColour(r))) << "level " << r;
+        for (int i = 0; i <= degree - r; ++i) {
+          const PlanePoint want = levelPoint(p, r, i, t);
+          const ScenePoint got = level.vertices[static_cast<size_t>(i)];
+          EXPECT_NEAR(got.x, want.x, 1e-3) << "level " << r << " point " << i;
+          EXPECT_NEAR(got.y, want.y, 1e-3) << "level " << r << " point " << i;
+          // At the ends the levels collapse onto the control points exactly.
+          if (t == 0.0) {
+            EXPECT_TRUE(got.x == p[i].x && got.y == p[i].y);
+          }
+          if (t == 1.0) {
+            EXPECT_TRUE(got.x == p[i + r].x && got.y == p[i + r].y);
+          }
+        }
+      }
+      const DrawBatch& square = batches.back();
+      ASSERT_EQ(square.mode, GL_LINES);
+      ASSERT_EQ(square.vertices.size(), 8u);
+      const PlanePoint b = levelPoint(p, degree, 0, t);
+      // The curve's own vertex, rounded at the drawing's places: within a few float steps.
+      EXPECT_NEAR((square.vertices[0].x + square.vertices[1].x) / 2, b.x, 5e-3);
+      EXPECT_NEAR((square.vertices[1].y + square.vertices[3].y) / 2, b.y, 5e-3);
+      EXPECT_TRUE(whiteNow());
+    }
+  }
+}
+
+TEST_F(Instruments, AtHighDegreeTheSplitPolygonsAreTheOuterPointsOfTheLevels) {
+  for (int degree : {fullConstructionDegree + 1, 80, splitConstructionDegree}) {
+    const std::vector<ScenePoint> p = polygon(static_cast<uint32_t>(degree), degree + 1);
+    for (double t : {0.0, 0.3713, 0.5, 1.0}) {
+      SCOPED_TRACE("degree " + std::to_string(degree) + ", t " + std::to_string(t));
+      resetEditorState();
+      instrumentState.construction = true;
+      instrumentState.t = t;
+      addFinishedBezier(p);
+      stepInstruments();
+      const std::vector<DrawBatch> batches = recordingGl::batches();
+      ASSERT_EQ(batches.size(), 4u);  // the polygon, the two halves, the square
+      const DrawBatch& first = batches[1];
+      const DrawBatch& second = batches[2];
+      ASSERT_EQ(first.vertices.size(), p.size());
+      ASSERT_EQ(second.vertices.size(), p.size());
+      EXPECT_TRUE(sameColour(first.colours[0], firstHalfColour));
+      EXPECT_TRUE(sameColour(second.colours[0], secondHalfColour));
+      // Every point up to degree 80; above it (the long double reference is slow there) the points
+      // near both ends and the middle.
+      std::vector<int> checked;
+      for (int r = 0; r <= degree; ++r)
+        if (degree <= 80 || r < 4 || r > degree - 4 || r == degree / 2) checked.push_back(r);
+      for (int r : checked) {
+        const PlanePoint a = levelPoint(p, r, 0, t);
+        EXPECT_NEAR(first.vertices[static_cast<size_t>(r)].x, a.x, 1e-2) << "first half, point " << r;
+        EXPECT_NEAR(first.vertices[static_cast<size_t>(r)].y, a.y, 1e-2) << "first half, point " << r;
+        const PlanePoint b = levelPoint(p, degree - r, r, t);
+        EXPECT_NEAR(second.vertices[static_cast<size_t>(r)].x, b.x, 1e-2) << "second half, point " << r;
+        EXPECT_NEAR(second.vertices[static_cast<size_t>(r)].y, b.y, 1e-2) << "second half, point " << r;
+      }
+      // The halves meet at the point on the curve, and end at the curve's ends.
+      EXPECT_EQ(first.vertices.back().x, second.vertices.front().x);
+      EXPECT_EQ(first.vertices.front().x, p.front().x);
+      EXPECT_EQ(second.vertices.back().y, p.back().y);
+    }
+  }
+}
+
+TEST_F(Instruments, HowMuchIsDrawnFollowsTheDegree) {
+  struct Case {
+    int degree;
+    bool finished;
+    size_t strips;  // besides the square
+  };
+  constexpr int full = fullConstructionDegree, split = splitConstructionDegree;
+  for (const Case c : {Case{1, true, 1}, Case{1, false, 0}, Case{2, true, 2}, Case{full, true, full},
+                       Case{full, false, full - 1}, Case{full + 1, true, 3}, Case{full + 1, false, 2},
+                       Case{split, false, 2}, Case{split + 1, true, 1}, Case{split + 1, false, 0}}) {
+    SCOPED_TRACE("degree " + std::to_string(c.degree) + (c.finished ? ", finished" : ", unfinished"));
+    resetEditorState();
+    instrumentState.construction = true;
+    addCurve(Bezier, polygon(9, c.degree + 1), {}, c.finished);
+    stepInstruments();
+    const std::vector<DrawBatch> batches = recordingGl::batches();
+    ASSERT_EQ(batches.size(), c.strips + 1);
+    for (size_t k = 0; k < c.strips; ++k) EXPECT_EQ(batches[k].mode, GL_LINE_STRIP);
+    EXPECT_EQ(batches.back().mode, GL_LINES);
+    // An unfinished curve's own polygon is drawn already; the construction starts at level 1.
+    if (c.strips > 0 && !c.finished) {
+      EXPECT_FALSE(sameColour(batches[0].colours[0], levelColour(0)));
+    }
+  }
+}
+
+TEST_F(Instruments, AtAHundredthThePointIsTheCurvesOwnDrawnVertex) {
+  for (int count : {2, 4, 11, 131, 132, 133, 600, 3001}) {
+    const std::vector<ScenePoint> p = polygon(static_cast<uint32_t>(count) * 3u, count);
+    recordingGl::reset();
+    drawBezier(count, p.data(), bezierPieces);
+    const std::vector<ScenePoint> drawn = recordingGl::vertices();
+    for (int j = 0; j <= 100; ++j) {
+      const PointAtT at = bezierAtT(count, p.data(), j / 100.0);
+      ASSERT_NEAR(at.point.x, drawn[static_cast<size_t>(j)].x, 1e-9) << count << " points, vertex " << j;
+      ASSERT_NEAR(at.point.y, drawn[static_cast<size_t>(j)].y, 1e-9) << count << " points, vertex " << j;
+    }
+    // Between hundredths it is the curve evaluated in double.
+    if (count <= 60) {
+      const PlanePoint exact = levelPoint(p, count - 1, 0, 0.3713);
+      EXPECT_NEAR(bezierAtT(count, p.data(), 0.3713).point.x, exact.x, 1e-8);
+      EXPECT_NEAR(bezierAtT(count, p.data(), 0.3713).point.y, exact.y, 1e-8);
+    }
+  }
+
+  // Stepped there by the keys: Right five times from 0.5 marks vertex 75.
+  const std::vector<ScenePoint> cubic = {{100, 100, 0}, {200, 400, 0}, {500, 420, 0}, {700, 150, 0}};
+  addFinishedBezier(cubic);
+  instrumentState.construction = true;
+  for (int k = 0; k < 5; ++k) frameWith({vk::Right});
+  EXPECT_EQ(instrumentState.t, 0.75);
+  recordingGl::reset();
+  drawBezier(4, cubic.data(), bezierPieces);
+  const ScenePoint vertex = recordingGl::vertices()[75];
+  recordingGl::reset();
+  stepInstruments();
+  const DrawBatch square = recordingGl::batches().back();
+  EXPECT_EQ(square.vertices[0].x, static_cast<float>(static_cast<double>(vertex.x) - 4.0));
+  EXPECT_EQ(square.vertices[0].y, static_cast<float>(static_cast<double>(vertex.y) - 4.0));
+}
+
+TEST_F(Instruments, TangentNormalAndCircleWhereTheCurvatureIsKnownAndNoneWhereThereIsNone) {
+  struct Case {
+    const char* what;
+    CurveType type;
+    std::vector<ScenePoint> points, tangents;
+    double t;
+    bool tangent;
+    PlanePoint direction;  // the unit tangent
+    bool circle;
+    double curvature;
+    PlanePoint centre;
+  };
+  const Case cases[] = {
+      {"a parabola at its vertex", Bezier, {{0, 0, 0}, {100, 100, 0}, {200, 0, 0}}, {}, 0.5, true, {1, 0}, true,
+       -0.01, {100, -50}},
+      {"a parabola turning left", Bezier, {{0, 100, 0}, {100, 0, 0}, {200, 100, 0}}, {}, 0.5, true, {1, 0}, true,
+       0.01, {100, 150}},
+      {"a Ferguson arch", Ferguson, {{0, 0, 0}, {100, 0, 0}}, {{0, 100, 0}, {0, -100, 0}}, 0.5, true, {1, 0}, true,
+       -150.0 * 200.0 / (150.0 * 150.0 * 150.0), {50, 25 - 112.5}},
+      {"a straight Bezier curve", Bezier, {{0, 0, 0}, {100, 100, 0}, {300, 300, 0}}, {}, 0.3713, true,
+       {std::sqrt(0.5), std::sqrt(0.5)}, false, 0.0, {}},
+      {"a straight Ferguson segment", Ferguson, {{0, 0, 0}, {100, 0, 0}}, {{100, 0, 0}, {100, 0, 0}}, 0.5, true,
+       {1, 0}, false, 0.0, {}},
+      {"a bend wider than the scene", Bezier, {{0, 0, 0}, {400, 10, 0}, {800, 0, 0}}, {}, 0.5, true, {1, 0}, false,
+       -40.0 * 800.0 / (800.0 * 800.0 * 800.0), {}},
+      {"coincident control points", Bezier, {{200, 200, 0}, {200, 200, 0}, {200, 200, 0}, {200, 200, 0}}, {}, 0.37,
+       false, {}, false, 0.0, {}},
+      {"the first two points coincident, at t = 0", Bezier, {{100, 100, 0}, {100, 100, 0}, {300, 100, 0}}, {}, 0.0,
+       false, {}, false, 0.0, {}},
+      {"zero tangent vectors on one point", Ferguson, {{50, 50, 0}, {50, 50, 0}}, {{0, 0, 0}, {0, 0, 0}}, 0.5, false,
+       {}, false, 0.0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    resetEditorState();
+    instrumentState.curvature = true;
+    instrumentState.t = c.t;
+    addCurve(c.type, c.points, c.tangents, true);
+    stepInstruments();
+    const std::vector<DrawBatch> batches = recordingGl::batches();
+    ASSERT_EQ(batches.size(), (c.tangent ? 1u : 0u) + (c.circle ? 1u : 0u));
+    EXPECT_TRUE(whiteNow());
+    const PointAtT at = c.type == Bezier ? bezierAtT(static_cast<int>(c.points.size()), c.points.data(), c.t)
+                                         : fergusonAtT(c.points.data(), c.tangents.data(), c.t);
+    const Frenet frenet = frenetAt(at);
+    EXPECT_EQ(frenet.hasTangent, c.tangent);
+    EXPECT_NEAR(frenet.curvature, c.curvature, 1e-12);
+    // The readout says the curvature, or that there is none.
+    const std::vector<Printed> readout = printedInRow(readoutRow);
+    ASSERT_EQ(readout.size(), 8u);
+    EXPECT_EQ(readout[7].text, c.tangent ? std::string(formatSignificant(c.curvature, 4)) : std::string("none"));
+    if (!c.tangent) continue;
+
+    // The unit tangent in red and the normal, a quarter turn towards the bend (to the left on a
+    // straight run), both from the point.
+    const DrawBatch& lines = batches[0];
+    ASSERT_EQ(lines.mode, GL_LINES);
+    ASSERT_EQ(lines.vertices.size(), 4u);
+    EXPECT_TRUE(sameColour(lines.colours[1], tangentColour));
+    EXPECT_TRUE(sameColour(lines.colours[3], normalColour));
+    for (int k : {0, 2}) {
+      EXPECT_NEAR(lines.vertices[k].x, at.point.x, 1e-3);
+      EXPECT_NEAR(lines.vertices[k].y, at.point.y, 1e-3);
+    }
+    EXPECT_NEAR(lines.vertices[1].x - lines.vertices[0].x, unitVectorLength * c.direction.x, 1e-3);
+    EXPECT_NEAR(lines.vertices[1].y - lines.vertices[0].y, unitVectorLength * c.direction.y, 1e-3);
+    const double side = c.curvature < 0 ? -1.0 : 1.0;
+    EXPECT_NEAR(lines.vertices[3].x - lines.vertices[2].x, -side * unitVectorLength * c.direction.y, 1e-3);
+    EXPECT_NEAR(lines.vertices[3].y - lines.vertices[2].y, side * unitVectorLength * c.direction.x, 1e-3);
+    if (!c.circle) continue;
+
+    // The osculating circle: every vertex at the radius from the centre, starting at the point.
+    const DrawBatch& circle = batches[1];
+    ASSERT_EQ(circle.mode, GL_LINE_STRIP);
+    ASSERT_EQ(circle.vertices.size(), static_cast<size_t>(circlePieces + 1));
+    EXPECT_TRUE(sameColour(circle.colours[0], circleColour));
+    const double radius = 1.0 / std::fabs(c.curvature);
+    for (const ScenePoint& v : circle.vertices)
+      EXPECT_NEAR(std::hypot(v.x - c.centre.x, v.y - c.centre.y), radius, 1e-3);
+    EXPECT_NEAR(circle.vertices.front().x, at.point.x, 1e-3);
+    EXPECT_NEAR(circle.vertices.front().y, at.point.y, 1e-3);
+  }
+}
+
+TEST_F(Instruments, FergusonCurvesShowThePointAndTangentVectorOnEverySegmentDrawn) {
+  instrumentState.construction = true;
+  instrumentState.t = 0.25;
+  // Three points with tangent vectors and a fourth waiting for its own: two completed segments and
+  // the preview, whose end tangent follows the pointer.
+  const std::vector<ScenePoint> points = {{100, 100, 0}, {300, 200, 0}, {500, 100, 0}, {650, 300, 0}};
+  const std::vector<ScenePoint> tangents = {{100, 150, 0}, {200, -50, 0}, {50, -120, 0}};
+  addCurve(Ferguson, points, tangents, false);
+  fakePlatform::setPointer(700, 599 - 380);
+  drawFrame();
+  recordingGl::reset();
+  stepInstruments();
+  const std::vector<DrawBatch> batches = recordingGl::batches();
+  ASSERT_EQ(batches.size(), 3u);
+  const ScenePoint preview[2] = {tangents[2], {700 - 650, 380 - 300, 0}};
+  for (int s = 0; s < 3; ++s) {
+    SCOPED_TRACE("segment " + std::to_string(s));
+    const ScenePoint p0 = points[s], p1 = points[s + 1];
+    const ScenePoint t0 = s < 2 ? tangents[s] : preview[0], t1 = s < 2 ? tangents[s + 1] : preview[1];
+    // The Hermite form and its derivative at t = 1/4, written out.
+    const double t = 0.25;
+    const double h[4] = {2 * t * t * t - 3 * t * t + 1, -2 * t * t * t + 3 * t * t, t * t * t - 2 * t * t + t,
+                         t * t * t - t * t};
+    const double dh[4] = {6 * t * t - 6 * t, -6 * t * t + 6 * t, 3 * t * t - 4 * t + 1, 3 * t * t - 2 * t};
+    const double x = h[0] * p0.x + h[1] * p1.x + h[2] * t0.x + h[3] * t1.x;
+    const double y = h[0] * p0.y + h[1] * p1.y + h[2] * t0.y + h[3] * t1.y;
+    const double vx = dh[0] * p0.x + dh[1] * p1.x + dh[2] * t0.x + dh[3] * t1.x;
+    const double vy = dh[0] * p0.y + dh[1] * p1.y + dh[2] * t0.y + dh[3] * t1.y;
+    const DrawBatch& b = batches[static_cast<size_t>(s)];
+    ASSERT_EQ(b.mode, GL_LINES);
+    ASSERT_EQ(b.vertices.size(), 10u);  // the square, then the vector
+    EXPECT_NEAR((b.vertices[0].x + b.vertices[1].x) / 2, x, 1e-3);
+    EXPECT_NEAR(b.vertices[8].x, x, 1e-3);
+    EXPECT_NEAR(b.vertices[8].y, y, 1e-3);
+    EXPECT_NEAR(b.vertices[9].x - b.vertices[8].x, vx, 1e-3);
+    EXPECT_NEAR(b.vertices[9].y - b.vertices[8].y, vy, 1e-3);
+    EXPECT_TRUE(sameColour(b.colours[9], vectorAtTColour));
+    EXPECT_TRUE(sameColour(b.colours[7], markColour));
+  }
+
+  // Finished, the point waiting for its tangent vector is dropped and so is the preview.
+  curves[0]->finished = true;
+  recordingGl::reset();
+  stepInstruments();
+  EXPECT_EQ(recordingGl::batches().size(), 2u);
+}
+
+TEST_F(Instruments, TheReadoutShowsTAndTheCurveBegunLastOnlyWhileAnInstrumentIsOn) {
+  addFinishedBezier({{0, 0, 0}, {100, 100, 0}, {200, 0, 0}});
+  addFinishedBezier({{300, 300, 0}, {400, 300, 0}});
+  drawFrame();
+  EXPECT_TRUE(printedInRow(readoutRow).empty()) << "nothing while every instrument is off";
+
+  struct Case {
+    bool construction, curvature;
+  };
+  for (const Case c : {Case{true, false}, Case{false, true}, Case{true, true}}) {
+    recordingGl::reset();
+    instrumentState.construction = c.construction;
+    instrumentState.curvature = c.curvature;
+    instrumentState.t = 0.25;
+    drawFrame();
+    const std::vector<Printed> row = printedInRow(readoutRow);
+    ASSERT_EQ(row.size(), 8u);
+    const std::pair<int, const char*> expected[] = {{0, "t ="},  {4, "0.25"},   {15, "x ="},         {19, "325."},
+                                                    {31, "y ="}, {35, "300."}, {47, "curvature ="}, {59, "0."}};
+    for (size_t k = 0; k < 8; ++k) {
+      EXPECT_EQ(row[k].column, expected[k].first);
+      EXPECT_EQ(row[k].text, expected[k].second);
+      EXPECT_EQ(row[k].set, 1);
+      EXPECT_EQ(colourLetter(row[k].colour), 'w');
+    }
+  }
+
+  // A curve begun last with nothing to show yet: only t.
+  curves[curveCount++] = new Curve{nullptr, 0, nullptr, 0, Bezier, false};
+  recordingGl::reset();
+  instrumentState.t = 1.0;
+  drawFrame();
+  const std::vector<Printed> row = printedInRow(readoutRow);
+  ASSERT_EQ(row.size(), 2u);
+  EXPECT_EQ(row[1].text, "1.");
+}
+
+TEST_F(Instruments, TheSecondHelpScreenWhileIIsHeldAndTheFirstStaysAsItWas) {
+  keys.down[vk::I] = 1;
+  drawFrame();
+  std::vector<Printed> help;
+  for (const Printed& p : printedTexts())
+    if (p.row >= 3 && p.row <= 19) help.push_back(p);
+  ASSERT_GE(help.size(), 12u);
+  EXPECT_EQ(help[0].text, "Instruments: the curve at a parameter t");
+  EXPECT_EQ(help[0].column, 10);
+  EXPECT_EQ(help[0].row, 3);
+  EXPECT_EQ(help[0].set, 0);
+  for (const Printed& p : help) {
+    EXPECT_LE(p.column * 11 + 11 * static_cast<int>(p.text.size()) + 5, 800) << p.text << " runs off the scene";
+    if (p.text.size() > 1) {
+      EXPECT_EQ(colourLetter(p.colour), 'w') << p.text;
+    }
+  }
+  // The level legend: each number in its level's colour.
+  int legend = 0;
+  for (const Printed& p : help)
+    if (p.text.size() == 1) {
+      EXPECT_TRUE(sameColour(p.colour, levelColour(p.text[0] - '0'))) << "level " << p.text;
+      ++legend;
+    }
+  EXPECT_EQ(legend, 5);
+  EXPECT_TRUE(whiteNow());
+  EXPECT_EQ(keys.down[vk::I], 1) << "I is held, not taken";
+
+  // With H held as well, the frame is exactly the frame with H alone.
+  resetEditorState();
+  keys.down[vk::H] = 1;
+  drawFrame();
+  const std::vector<GlCall> helpAlone = recordingGl::calls();
+  resetEditorState();
+  keys.down[vk::H] = 1;
+  keys.down[vk::I] = 1;
+  drawFrame();
+  ASSERT_EQ(recordingGl::calls().size(), helpAlone.size());
+  for (size_t k = 0; k < helpAlone.size(); ++k)
+    ASSERT_EQ(recordingGl::describe(recordingGl::calls()[k]), recordingGl::describe(helpAlone[k])) << "call " << k;
+}
+
+TEST_F(Instruments, TwoHundredCurvesAtOnceEachGetTheirMarks) {
+  instrumentState.construction = true;
+  instrumentState.curvature = true;
+  instrumentState.t = 0.3713;
+  for (int i = 0; i < maxCurves; ++i) {
+    const std::vector<ScenePoint> p = polygon(static_cast<uint32_t>(100 + i), 20);
+    if (i % 2 == 0) {
+      addCurve(Bezier, p, {}, i % 4 == 0);
+    } else {
+      std::vector<ScenePoint> tangents(p.begin(), p.end() - 1);
+      for (ScenePoint& v : tangents) v = {v.y - 300, 300 - v.x, 0};
+      addCurve(Ferguson, p, tangents, false);
+    }
+  }
+  fakePlatform::setPointer(400, 300);
+  drawFrame();
+  // A square for every Bezier curve (8 vertices) and for every Ferguson segment (10, with the vector):
+  // 18 completed segments and the preview on each Ferguson curve.
+  size_t bezierSquares = 0, fergusonSquares = 0;
+  for (const DrawBatch& b : recordingGl::batches()) {
+    if (b.mode == GL_LINES && b.vertices.size() == 8 && sameColour(b.colours[0], markColour)) ++bezierSquares;
+    if (b.mode == GL_LINES && b.vertices.size() == 10) ++fergusonSquares;
+  }
+  EXPECT_EQ(bezierSquares, 100u);
+  EXPECT_EQ(fergusonSquares, 100u * 19u);
+  EXPECT_TRUE(whiteNow());
+  EXPECT_EQ(recordingGl::calls().back().op, GlOp::Disable) << "texturing off at the end";
+}
+
+TEST_F(Instruments, TurnedOffAgainTheFrameIsCallForCallTheFrameBefore) {
+  addFinishedBezier(polygon(5, 6));
+  addCurve(Ferguson, {{100, 100, 0}, {300, 200, 0}}, {{50, 50, 0}, {0, 80, 0}}, false);
+  fakePlatform::setPointer(500, 300);
+  drawFrame();
+  const std::vector<GlCall> before = recordingGl::calls();
+  frameWith({vk::T, vk::C});
+  frameWith({vk::Right});
+  frameWith({vk::T, vk::C});
+  recordingGl::reset();
+  drawFrame();
+  const std::vector<GlCall>& after = recordingGl::calls();
+  ASSERT_EQ(after.size(), before.size());
+  for (size_t k = 0; k < before.size(); ++k)
+    ASSERT_EQ(recordingGl::describe(after[k]), recordingGl::describe(before[k])) << "call " << k;
+}
+
+TEST_F(Instruments, WithoutScratchMemoryThePolygonAndThePointAreStillDrawn) {
+  instrumentState.construction = true;
+  addFinishedBezier(polygon(3, 8));
+  failingAllocation::failNextOnly();
+  stepInstruments();
+  std::vector<DrawBatch> batches = recordingGl::batches();
+  ASSERT_EQ(batches.size(), 2u);
+  EXPECT_EQ(batches[0].vertices.size(), 8u);
+  EXPECT_EQ(batches[1].vertices.size(), 8u);
+  EXPECT_TRUE(whiteNow());
+  recordingGl::reset();
+  stepInstruments();
+  EXPECT_EQ(recordingGl::batches().size(), 8u);  // the next frame draws every level again
+}
+
+}  // namespace

@@ -1,0 +1,101 @@
+"""The instruments at t on the page, with real keys and clicks, judged from screenshots in canvas
+pixels: a cubic drawn by clicks, T shows the de Casteljau levels where they must be, Right five times
+moves them to t = 0.75, T again gives back the picture from before T."""
+from selenium.webdriver.common.actions.mouse_button import MouseButton
+from selenium.webdriver.common.keys import Keys
+
+import page
+import scenario
+
+
+def lerp(a, b, t):
+    return (a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t)
+
+
+def levels_at(control, t):
+    """The de Casteljau levels at t, level 0 the control points; canvas pixels, as the construction is
+    the same in any affine frame."""
+    levels = [list(control)]
+    while len(levels[-1]) > 1:
+        last = levels[-1]
+        levels.append([lerp(last[i], last[i + 1], t) for i in range(len(last) - 1)])
+    return levels
+
+
+def is_green(c):
+    return c[1] > 150 and c[0] < 90 and c[2] < 90
+
+
+def is_yellow(c):
+    return c[0] > 150 and c[1] > 150 and c[2] < 90
+
+
+# A cubic below the help screen's first row and above the readout row, and where the pointer rests.
+CUBIC = [(100, 450), (180, 200), (450, 180), (560, 450)]
+PARKED = (700, 100)
+
+
+class Instruments(scenario.Scenario):
+    def setUp(self):
+        super().setUp()
+        self.start_windowed()
+
+    def square_at(self, shot, point):
+        """The white square round the point at t: three of its corners lit (the curve crosses a side)."""
+        corners = [(point[0] + dx, point[1] + dy) for dx, dy in ((-4, -4), (4, -4), (4, 4), (-4, 4))]
+        return sum(1 for c in corners if shot.near(c[0], c[1], page.is_white)) >= 3
+
+    def levels_shown(self, shot, t):
+        level = levels_at(CUBIC, t)
+        return (shot.near(*lerp(CUBIC[0], CUBIC[1], 0.5), page.is_blue) and
+                shot.near(*lerp(CUBIC[2], CUBIC[3], 0.5), page.is_blue) and
+                shot.near(*lerp(level[1][0], level[1][1], 0.5), is_green) and
+                shot.near(*lerp(level[1][1], level[1][2], 0.5), is_green) and
+                shot.near(*lerp(level[2][0], level[2][1], 0.25), is_yellow) and
+                self.square_at(shot, level[3][0]))
+
+    @staticmethod
+    def readout_shown(shot):
+        # Text row 36: canvas rows 577 to 590; "t = " and the number from column 4.
+        return shot.lit_count(0, 577, 40, 590) > 20
+
+    @staticmethod
+    def fourth_character(shot):
+        # Column 7 of row 36 is lit by "0.75", not by "0.5".
+        return shot.lit_count(78, 577, 87, 590) > 0
+
+    @staticmethod
+    def same_scene(a, b):
+        """Every canvas pixel below the status line, whose frame rate changes from frame to frame."""
+        return all(a.at(x, y) == b.at(x, y) for y in range(16, 600) for x in range(800))
+
+    def test_t_shows_the_levels_right_moves_them_and_t_again_gives_the_picture_back(self):
+        self.page.tap(" ")
+        for spot in CUBIC[:3]:
+            self.page.click(*spot)
+        self.page.click(*CUBIC[3], MouseButton.RIGHT)
+        self.expect_crosshair_at(*PARKED)
+        top = levels_at(CUBIC, 0.5)[3][0]
+        before = self.page.wait_shot(lambda s: s.near(*top, page.is_white), what="the finished cubic")
+        self.assertFalse(before.near(*lerp(CUBIC[0], CUBIC[1], 0.5), page.is_blue), "a finished curve has no polygon")
+
+        self.page.tap("t")
+        shot = self.page.wait_shot(lambda s: self.levels_shown(s, 0.5), what="the construction at t = 0.5")
+        self.assertTrue(self.readout_shown(shot), "the readout line")
+        self.assertFalse(self.fourth_character(shot), "t reads 0.5")
+
+        for _ in range(5):
+            self.page.tap(Keys.ARROW_RIGHT)
+        shot = self.page.wait_shot(lambda s: self.levels_shown(s, 0.75), what="the construction at t = 0.75")
+        old = levels_at(CUBIC, 0.5)
+        self.assertFalse(shot.near(*lerp(old[1][0], old[1][1], 0.5), is_green), "level 1 stayed at t = 0.5")
+        self.assertFalse(shot.near(*lerp(old[2][0], old[2][1], 0.25), is_yellow), "level 2 stayed at t = 0.5")
+        self.assertFalse(self.square_at(shot, old[3][0]), "the square stayed at t = 0.5")
+        self.assertTrue(self.fourth_character(shot), "t reads 0.75")
+
+        self.page.tap("t")
+        self.page.wait_shot(lambda s: self.same_scene(s, before), what="the picture from before T")
+
+
+if __name__ == "__main__":
+    scenario.main()
