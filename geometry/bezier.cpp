@@ -15,6 +15,12 @@
 #include "geometry/piece_count.h"
 #include "system/opengl.h"
 
+// The AVX-512 kernel is built everywhere but offered only where the build asks for it: it has not yet
+// been run on a processor that has AVX-512, so it has not been proven to give the drawn bits.
+#ifndef SPLINORA_OFFER_AVX512
+#define SPLINORA_OFFER_AVX512 0
+#endif
+
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define SPLINORA_WIDE_KERNELS 1
 #include <cpuid.h>
@@ -209,7 +215,7 @@ ProcessorFeatures readProcessorFeatures() {
   __cpuid_count(7, 0, a, b, c, d);
   features.avx2 = (b & (1u << 5)) != 0;
   features.fma = features.avx2 && fma;
-  features.avx512 = features.fma && savesZmm && (b & (1u << 16)) != 0;
+  features.avx512 = SPLINORA_OFFER_AVX512 && features.fma && savesZmm && (b & (1u << 16)) != 0;
 #endif
   return features;
 }

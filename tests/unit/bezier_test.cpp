@@ -131,7 +131,7 @@ class BezierKernels : public testing::TestWithParam<BezierKernel> {
   void SetUp() override {
     chosen = bezierKernel();
     if (!useBezierKernel(GetParam()))
-      GTEST_SKIP() << "this processor (or its system) cannot run the " << bezierKernelName(GetParam())
+      GTEST_SKIP() << "this build, processor or system does not offer the " << bezierKernelName(GetParam())
                    << " kernel: not proven here";
   }
   void TearDown() override { useBezierKernel(chosen); }

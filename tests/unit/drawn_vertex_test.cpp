@@ -63,7 +63,7 @@ class DrawnVertex : public testing::TestWithParam<BezierKernel> {
   void SetUp() override {
     chosen = bezierKernel();
     if (!useBezierKernel(GetParam()))
-      GTEST_SKIP() << "this processor (or its system) cannot run the " << bezierKernelName(GetParam()) << " kernel";
+      GTEST_SKIP() << "this build, processor or system does not offer the " << bezierKernelName(GetParam()) << " kernel";
   }
   void TearDown() override { useBezierKernel(chosen); }
 
