@@ -181,7 +181,7 @@ void construction(benchmark::State& state, ConstructionDetail detail) {
 BENCHMARK_CAPTURE(construction, everyLevel, ConstructionDetail::EveryLevel)
     ->Arg(3)->Arg(10)->Arg(12)->Arg(20)->Arg(30)->Arg(50)->Arg(100)->Arg(200);
 BENCHMARK_CAPTURE(construction, splitPolygons, ConstructionDetail::SplitPolygons)
-    ->Arg(13)->Arg(20)->Arg(50)->Arg(100)->Arg(200)->Arg(300)->Arg(500)->Arg(1000)->Arg(2000)->Arg(10000);
+    ->Arg(13)->Arg(20)->Arg(50)->Arg(100)->Arg(130)->Arg(200)->Arg(500)->Arg(1000)->Arg(2000)->Arg(10000);
 // An unfinished curve's polygon is drawn already: only the square is left.
 BENCHMARK_CAPTURE(construction, controlPolygon, ConstructionDetail::ControlPolygon)->Arg(10000);
 

@@ -239,7 +239,7 @@ Scene detailScenes[] = {
     {"bezier13", [] { return buildBezier(13); }, {}},     {"bezier16", [] { return buildBezier(16); }, {}},
     {"bezier21", [] { return buildBezier(21); }, {}},     {"bezier31", [] { return buildBezier(31); }, {}},
     {"bezier51", [] { return buildBezier(51); }, {}},     {"bezier101", [] { return buildBezier(101); }, {}},
-    {"bezier201", [] { return buildBezier(201); }, {}},   {"bezier301", [] { return buildBezier(301); }, {}},
+    {"bezier131", [] { return buildBezier(131); }, {}},   {"bezier201", [] { return buildBezier(201); }, {}},
     {"bezier501", [] { return buildBezier(501); }, {}},   {"bezier1001", [] { return buildBezier(1001); }, {}},
     {"bezier2001", [] { return buildBezier(2001); }, {}}, {"bezier5001", [] { return buildBezier(5001); }, {}},
 };

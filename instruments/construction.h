@@ -14,7 +14,7 @@ enum class ConstructionDetail { EveryLevel, SplitPolygons, ControlPolygon };
 // the split polygons up to splitConstructionDegree, above that the control polygon alone, since the
 // levels cost the square of the degree to compute.
 constexpr int fullConstructionDegree = 12;
-constexpr int splitConstructionDegree = 200;
+constexpr int splitConstructionDegree = 130;
 ConstructionDetail constructionDetail(int degree);
 
 // The levels of the control polygon at t, each in its colour, in the detail its degree gets (or the

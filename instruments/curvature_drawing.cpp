@@ -33,11 +33,15 @@ void drawTangentAndCircle(const PointAtT& at) {
     setColour(circleColour);
     glBegin(GL_LINE_STRIP);
     // The strip starts and ends at the point itself, so the circle visibly touches the curve there.
-    const double start = std::atan2(p.y - centre.y, p.x - centre.x);
-    constexpr double turn = 6.283185307179586;
+    // Each vertex is the one before turned by one piece's angle: two sines for the whole circle.
+    constexpr double pieceAngle = 6.283185307179586 / circlePieces;
+    const double turnCos = std::cos(pieceAngle), turnSin = std::sin(pieceAngle);
+    double dx = p.x - centre.x, dy = p.y - centre.y;
     for (int k = 0; k <= circlePieces; ++k) {
-      const double angle = start + turn * k / circlePieces;
-      vertexAt(centre.x + radius * std::cos(angle), centre.y + radius * std::sin(angle));
+      vertexAt(centre.x + dx, centre.y + dy);
+      const double nx = dx * turnCos - dy * turnSin;
+      dy = dy * turnCos + dx * turnSin;
+      dx = nx;
     }
     glEnd();
   }

@@ -196,7 +196,7 @@ TEST_F(Instruments, KeysSwitchAndMoveTOncePerPressAndClearTheirEntries) {
   EXPECT_FALSE(instrumentState.construction);
 }
 
-TEST_F(Instruments, TheSpecifiedKeysActAsBeforeBesideTheNewOnes) {
+TEST_F(Instruments, TheEditingKeysActAsBeforeBesideTheNewOnes) {
   // Space, 2 and the right button in the same frame as T, C, P and the arrows.
   keys.down[vk::Space] = 1;
   keys.down[vk::Two] = 1;
