@@ -15,9 +15,9 @@ constexpr int mkRightButton = 0x02;
 // they leave the focus where it was (the drawing area, whose keys go on working); Tab reaches them
 // all. Their state is read from the program at every animation frame the page draws.
 EM_JS(void, setControlsEnabled, (int enabled), {
-  const controls = document.getElementById('splinora-controls');
-  if (!controls) return;
-  const buttons = Array.from(controls.querySelectorAll('button[data-key]'));
+  if (!document.getElementById('splinora-controls')) return;
+  const buttons = Array.from(document.querySelectorAll('#splinora-controls button[data-key], ' +
+                                                       '#splinora-instruments button[data-key]'));
   let state = Module['splinoraControls'];
   if (!state) {
     state = Module['splinoraControls'] = {running: false, shown: -1};
@@ -54,13 +54,27 @@ void tapKey(int code) {
   setKeyState(static_cast<uint64_t>(code), false);
 }
 
+// The fine steps of t are an arrow with Shift held: both taps come before the next frame, whose
+// held-back releases let it see Shift and the arrow together.
+constexpr int withShift = 0x100;
+
+void tapWithShift(int code) {
+  setKeyState(vk::Shift, true);
+  tapKey(code);
+  setKeyState(vk::Shift, false);
+}
+
 }  // namespace
 
 extern "C" EMSCRIPTEN_KEEPALIVE void webPressControl(int code) {
   if (webMessageBoxOpen) return;
   switch (code) {
     case vk::Space: case vk::One: case vk::Two: case vk::K: case vk::F1: case vk::Escape:
+    case vk::T: case vk::C: case vk::P: case vk::Left: case vk::Right:
       tapKey(code);
+      break;
+    case withShift | vk::Left: case withShift | vk::Right:
+      tapWithShift(code & 0xFF);
       break;
     case vk::H:  // the help screen shows while H is down
       webSetEventCode(vk::H);

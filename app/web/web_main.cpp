@@ -23,6 +23,7 @@ constexpr int f10 = 0x79;
 bool programKey(int code) {
   switch (code) {
     case vk::Escape: case vk::Space: case vk::One: case vk::Two: case vk::H: case vk::K: case vk::F1:
+    case vk::Left: case vk::Right: case vk::T: case vk::C: case vk::P: case vk::I:
       return true;
     default:
       return false;

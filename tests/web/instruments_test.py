@@ -96,6 +96,33 @@ class Instruments(scenario.Scenario):
         self.page.tap("t")
         self.page.wait_shot(lambda s: self.same_scene(s, before), what="the picture from before T")
 
+    def test_the_instruments_buttons_step_t_and_the_arrows_scroll_nothing(self):
+        self.page.tap(" ")
+        for spot in CUBIC[:3]:
+            self.page.click(*spot)
+        self.page.click(*CUBIC[3], MouseButton.RIGHT)
+        self.expect_crosshair_at(*PARKED)
+
+        page.press_control(self.page, "Construction")
+        self.page.wait_shot(lambda s: self.levels_shown(s, 0.5), what="the construction at t = 0.5")
+        for _ in range(5):
+            page.press_control(self.page, "t \u2212 0.05")
+        self.page.wait_shot(lambda s: self.levels_shown(s, 0.25), what="the construction at t = 0.25")
+        # The fine steps are the arrow with Shift held: five of them make 0.3, not 0.5.
+        for _ in range(5):
+            page.press_control(self.page, "t + 0.01")
+        shot = self.page.wait_shot(lambda s: self.levels_shown(s, 0.3), what="the construction at t = 0.3")
+        self.assertFalse(self.square_at(shot, levels_at(CUBIC, 0.5)[3][0]), "the fine steps moved t by 0.05")
+
+        # A page wider than the window, which the arrows would scroll if the browser had them.
+        self.page.script("""const wide = document.createElement('div');
+                            wide.style.cssText = 'position: absolute; left: 0; top: 0; width: 3000px; height: 1px';
+                            document.body.appendChild(wide); window.scrollTo(0, 0);
+                            document.getElementById('splinora-canvas').focus({preventScroll: true});""")
+        self.page.tap(Keys.ARROW_RIGHT)
+        self.page.tap(Keys.ARROW_LEFT)
+        self.assertEqual(self.page.script("return window.scrollX"), 0, "an arrow scrolled the page")
+
 
 if __name__ == "__main__":
     scenario.main()

@@ -355,8 +355,9 @@ def controls(page):
 
 
 def control(page, label):
-    """The page's button with this visible label (exactly one)."""
-    found = [button for button in page.driver.find_elements(By.CSS_SELECTOR, "#splinora-controls button")
+    """The page's button with this visible label (exactly one), among the keys' and the instruments'."""
+    found = [button for button in page.driver.find_elements(
+                 By.CSS_SELECTOR, "#splinora-controls button, #splinora-instruments button")
              if button.text == label]
     assert len(found) == 1, "%d buttons labelled %r" % (len(found), label)
     return found[0]
