@@ -1,15 +1,18 @@
-# Fails when two ctest tests share a name or a test lacks exactly one suite label.
+# Fails when two ctest tests share a name, a test lacks exactly one suite label, or a name does not
+# start with its suite: `<label>.` (unit.Overlay.Status, fuzz.bmp_smoke), and for an end-to-end
+# scenario the program it drives, `exe.` or `linux.`.
 #
 # ctest keeps every test it is given, but properties set by name land on all tests of that name:
 # a unit test and an end-to-end scenario called alike would both carry both labels, so `ctest -L`
-# could no longer pick one suite. This reads the list that `ctest -N` prints, whatever made it.
+# could no longer pick one suite. The prefix keeps names apart by suite, and `ctest -R '^unit\.'`
+# picks the same tests as `-L unit`. This reads the list that `ctest -N` prints, whatever made it.
 #
 #   cmake -DCTEST=<ctest> -DBUILD_DIR=<build tree> -P check_test_names.cmake
 #   cmake -DTESTS_JSON=<file of ctest --show-only=json-v1 output> -P check_test_names.cmake
 
 cmake_minimum_required(VERSION 3.25)
 
-set(suites unit e2e fuzz soak bench web)
+set(suites unit e2e fuzz soak bench web package)
 
 if(DEFINED TESTS_JSON)
   file(READ "${TESTS_JSON}" json)
@@ -76,10 +79,28 @@ foreach(index RANGE ${last})
     list(JOIN suites " " allSuites)
     message(SEND_ERROR "${name} has ${suiteCount} suite labels (${shown}); it needs one of: ${allSuites}")
     math(EXPR problems "${problems} + 1")
+  else()
+    if(suiteLabels STREQUAL "e2e")
+      set(prefixes "exe." "linux.")
+    else()
+      set(prefixes "${suiteLabels}.")
+    endif()
+    set(prefixFound FALSE)
+    foreach(prefix IN LISTS prefixes)
+      string(FIND "${name}" "${prefix}" at)
+      if(at EQUAL 0)
+        set(prefixFound TRUE)
+      endif()
+    endforeach()
+    if(NOT prefixFound)
+      list(JOIN prefixes "' or '" shown)
+      message(SEND_ERROR "${name} has the label ${suiteLabels} but does not start with '${shown}'")
+      math(EXPR problems "${problems} + 1")
+    endif()
   endif()
 endforeach()
 
 if(problems GREATER 0)
   message(FATAL_ERROR "${problems} problems in ${count} tests")
 endif()
-message(STATUS "${count} tests, each with a name of its own and one suite label")
+message(STATUS "${count} tests, each with a name of its own and one suite label, named after its suite")

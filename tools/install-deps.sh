@@ -6,13 +6,15 @@ set -euo pipefail
 packages=(
   cmake make g++ pkg-config libgtest-dev libbenchmark-dev libgl-dev  # native build and unit tests
   g++-mingw-w64-x86-64-posix mingw-w64-tools                          # splinora.exe
-  libsdl2-dev xfonts-base                                             # the Linux program (its boxes need X core fonts)
-  wine64 xvfb libx11-dev libxtst-dev                                  # end-to-end tests, running under Wine
+  libsdl2-dev xfonts-base libx11-dev libxcb1-dev                      # the Linux program (its boxes need X core fonts)
+  wine64 xvfb libx11-dev libxtst-dev libxrandr-dev                    # end-to-end tests, running under Wine
   clang libclang-rt-14-dev                                            # the fuzzer
   libfreetype-dev fonts-dejavu-core                                   # the font generator
   libosmesa6-dev python3-matplotlib                                   # real-OpenGL benchmark, its plots
   emscripten chromium chromium-driver python3-selenium                # the web page and its tests
   python3                                                             # the walkthrough's PNG pictures
+  dpkg-dev file nsis                                                  # the .deb (shlibdeps) and the Windows installer
+  lintian desktop-file-utils appstream man-db                         # the package tests' validators
 )
 
 command -v apt-get >/dev/null 2>&1 || exit 0  # not Debian (e.g. MSYS2 on Windows): see the README

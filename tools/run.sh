@@ -18,13 +18,49 @@ case "$(uname -s)" in
   MINGW* | MSYS* | CYGWIN*) [ "$mode" = web ] || mode=windows ;;
 esac
 
-# The page: built, then served from build/web on this machine only, until Ctrl+C.
+# The page's server on 127.0.0.1: `check PORT` says whether the port can be had, `serve PORT DIR`
+# takes it and only then prints the address, serving until Ctrl+C.
+web_server() {
+  python3 - "$@" <<'PY'
+import functools, http.server, sys
+
+action, port = sys.argv[1], int(sys.argv[2])
+handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=sys.argv[3] if action == "serve" else ".")
+handler.func.extensions_map = {**handler.func.extensions_map, ".wasm": "application/wasm"}
+try:
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
+except OSError as error:
+    print("tools/run.sh: port %d on 127.0.0.1 is taken (%s): stop what uses it, or choose another port, "
+          "for example PORT=%d tools/run.sh --web" % (port, error.strerror, port + 1 if port < 65535 else 8080),
+          file=sys.stderr)
+    sys.exit(1)
+if action == "check":
+    server.server_close()
+    sys.exit(0)
+print("Splinora's page: http://127.0.0.1:%d/  (Ctrl+C stops the server)" % port, flush=True)
+try:
+    server.serve_forever()
+except KeyboardInterrupt:
+    pass
+PY
+}
+
+# The page: built, then served from build/web on this machine only, until Ctrl+C. A taken port is
+# found before the build, and again when the server takes it.
 if [ "$mode" = web ]; then
+  port=${PORT:-8080}
+  case "$port" in
+    '' | *[!0-9]*) echo "tools/run.sh: PORT must be a number from 1 to 65535, not '$port'" >&2; exit 2 ;;
+  esac
+  if [ "$port" -lt 1 ] || [ "$port" -gt 65535 ]; then
+    echo "tools/run.sh: PORT must be a number from 1 to 65535, not '$port'" >&2
+    exit 2
+  fi
+  web_server check "$port" || exit 1
   cmake --preset web >/dev/null
   cmake --build build/web -j "$jobs"
-  port=${PORT:-8080}
-  echo "Splinora's page: http://127.0.0.1:$port/  (Ctrl+C stops the server)"
-  exec python3 -m http.server "$port" --bind 127.0.0.1 --directory build/web
+  web_server serve "$port" build/web || exit 1
+  exit 0
 fi
 
 if [ "$mode" = native ]; then

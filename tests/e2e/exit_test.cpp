@@ -25,6 +25,27 @@ TEST_F(Ending, EscapeReturnsTheCharacterMessageOfTheEscapeKey) {
   ASSERT_NO_FATAL_FAILURE(expectExit(window, 27));
 }
 
+TEST_F(Ending, EscapeThenAMoveReturnsTheMoveMessagesButtonAndKeyFlags) {
+  WindowInfo window;
+  ASSERT_NO_FATAL_FAILURE(startWindowed(largeScreen, window));
+  expectCrosshairFollows(window, 200, 200);
+  // All three buttons and both modifiers held (with no curves none of them changes anything), then
+  // Escape and a move at once: the move's message is the last before the frame that sees Escape,
+  // and its value holds MK_LBUTTON 1, MK_RBUTTON 2, MK_SHIFT 4, MK_CONTROL 8 and MK_MBUTTON 0x10.
+  const char* modifiers[] = {"Shift_L", "Control_L"};
+  for (const char* k : modifiers) session->pressKey(k, true);
+  for (unsigned button : {1u, 2u, 3u}) session->pressButton(button, true);
+  ASSERT_NO_FATAL_FAILURE(frameSeesInput(window));
+  session->pressKeyThenMove("Escape", 210, 210);
+  int code = -1;
+  const bool ended = session->waitForExit(code);
+  for (unsigned button : {1u, 2u, 3u}) session->pressButton(button, false);
+  for (const char* k : modifiers) session->pressKey(k, false);
+  session->pressKey("Escape", false);
+  ASSERT_TRUE(ended) << "the program did not end" << windowList();
+  EXPECT_EQ(code, 0x1F);
+}
+
 TEST_F(Ending, AltF4ReturnsTheQuitCode) {
   WindowInfo window;
   ASSERT_NO_FATAL_FAILURE(startWindowed(largeScreen, window));

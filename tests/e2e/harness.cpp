@@ -5,6 +5,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xrandr.h>
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -64,7 +65,13 @@ using Environment = std::vector<std::pair<std::string, std::string>>;
     dup2(out, 1);
     dup2(out, 2);
   }
-  for (const auto& [key, value] : env) setenv(key.c_str(), value.c_str(), 1);
+  for (const auto& [key, value] : env) {
+    if (value.empty()) {
+      unsetenv(key.c_str());  // an empty value takes the variable away
+    } else {
+      setenv(key.c_str(), value.c_str(), 1);
+    }
+  }
   std::vector<char*> args;
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
@@ -133,13 +140,19 @@ std::string sanitise(const std::string& name) {
   return out;
 }
 
-Environment wineEnvironment(const std::string& prefix, int displayNumber) {
+// The locale a program runs under: LANG as given, and LC_ALL the same unless the locale is the
+// plain "C" one, which is given through LANG alone, as a bare system has it.
+void addLocale(Environment& env, const std::string& locale) {
+  env.push_back({"LANG", locale});
+  env.push_back({"LC_ALL", locale == "C" ? "" : locale});
+}
+
+Environment wineEnvironment(const std::string& prefix, int displayNumber, const std::string& locale = "C.UTF-8") {
   Environment env = {{"WINEPREFIX", prefix},
                      {"WINEDEBUG", "-all"},
                      // No Mono or Gecko: nothing here needs them, and their installers would ask.
-                     {"WINEDLLOVERRIDES", "mscoree,mshtml="},
-                     {"LANG", "C.UTF-8"},
-                     {"LC_ALL", "C.UTF-8"}};
+                     {"WINEDLLOVERRIDES", "mscoree,mshtml="}};
+  addLocale(env, locale);
   if (displayNumber >= 0) env.push_back({"DISPLAY", ":" + std::to_string(displayNumber)});
   return env;
 }
@@ -415,20 +428,35 @@ bool Session::startDisplay(ScreenMode mode) {
   return copyPrefix(prefix_, error_);
 }
 
-bool Session::launch(const ProgramFolder& program) {
-  if (!exists(program.dir + "/" + program.exeName)) {
-    error_ = "no program at " + program.dir + "/" + program.exeName + " (build the windows preset first)";
+bool Session::launch(const ProgramFolder& program, const LaunchOptions& options) {
+  // An installed program is named by its absolute path and started as it is from the folder given.
+  const bool installed = !program.exeName.empty() && program.exeName[0] == '/';
+  const std::string path = installed ? program.exeName : program.dir + "/" + program.exeName;
+  if (!exists(path)) {
+    const char* preset = program.kind == ProgramKind::LinuxProgram ? "linux" : "windows";
+    error_ = "no program at " + path + " (build it: cmake --preset " + preset + " && cmake --build --preset " +
+             preset + ")";
     return false;
   }
   exeName_ = program.exeName;
   kind_ = program.kind;
   if (program.kind == ProgramKind::LinuxProgram) {
-    const Environment env = {{"DISPLAY", ":" + std::to_string(displayNumber_)}, {"LANG", "C.UTF-8"},
-                             {"LC_ALL", "C.UTF-8"}};
-    program_ = spawn({"./" + program.exeName}, env, program.dir, workDir_ + "/program.log");
+    Environment env;
+    if (options.withDisplay) {
+      env.push_back({"DISPLAY", ":" + std::to_string(displayNumber_)});
+    } else {
+      env.push_back({"DISPLAY", ""});
+    }
+    env.push_back({"WAYLAND_DISPLAY", ""});  // never the desktop the tests were started from
+    addLocale(env, options.locale);
+    std::vector<std::string> argv{installed ? path : "./" + program.exeName};
+    argv.insert(argv.end(), program.arguments.begin(), program.arguments.end());
+    program_ = spawn(argv, env, program.dir, programLog());
   } else {
-    program_ = spawn({E2E_WINE64, program.exeName}, wineEnvironment(prefix_, displayNumber_), program.dir,
-                     workDir_ + "/wine.log");
+    std::vector<std::string> argv{E2E_WINE64, program.exeName};
+    argv.insert(argv.end(), program.arguments.begin(), program.arguments.end());
+    program_ = spawn(argv, wineEnvironment(prefix_, options.withDisplay ? displayNumber_ : -1, options.locale),
+                     program.dir, programLog());
   }
   programExited_ = false;
   if (program_ < 0) error_ = "cannot start " + program.exeName;
@@ -501,6 +529,21 @@ bool Session::waitForWindowGone(Window id, Millis timeout) const {
       timeout);
 }
 
+void Session::watchForDestroy(Window id) const {
+  XSelectInput(display_, id, StructureNotifyMask);
+  XSync(display_, False);
+}
+
+bool Session::waitForDestroy(Window id, Millis timeout) const {
+  return waitUntil(
+      [&] {
+        XSync(display_, False);
+        XEvent event;
+        return XCheckTypedWindowEvent(display_, id, DestroyNotify, &event) == True;
+      },
+      timeout);
+}
+
 bool Session::focus(Window id, Millis timeout) const {
   return waitUntil(
       [&] {
@@ -522,6 +565,12 @@ void Session::movePointer(int x, int y) const {
 
 void Session::pressKey(const char* keysymName, bool down) const {
   XTestFakeKeyEvent(display_, keycodeOf(display_, keysymName), down ? True : False, CurrentTime);
+  XSync(display_, False);
+}
+
+void Session::pressKeyThenMove(const char* keysymName, int x, int y) const {
+  XTestFakeKeyEvent(display_, keycodeOf(display_, keysymName), True, CurrentTime);
+  XTestFakeMotionEvent(display_, DefaultScreen(display_), x, y, CurrentTime);
   XSync(display_, False);
 }
 
@@ -556,10 +605,9 @@ bool Session::answerBox(const std::string& caption, const char* keysymName, Mill
     return false;
   }
   focus(box.id, Millis{3000});
-  if (kind_ == ProgramKind::LinuxProgram) {
-    // SDL's boxes have no mnemonics: Return chooses the first button (Yes, OK), Escape No.
-    const std::string key = keysymName;
-    keysymName = key == "n" ? "Escape" : key == "space" ? "Return" : keysymName;
+  if (kind_ == ProgramKind::LinuxProgram && std::string(keysymName) == "space") {
+    // SDL's boxes have no focused button: Return chooses the default, the first (Yes, OK).
+    keysymName = "Return";
   }
   const auto deadline = Clock::now() + timeout;
   auto gone = [&] { return waitForWindowGone(box.id, Millis{0}); };
@@ -585,6 +633,47 @@ void Session::requestClose(Window id) const {
   event.xclient.data.l[1] = CurrentTime;
   XSendEvent(display_, id, False, NoEventMask, &event);
   XSync(display_, False);
+}
+
+bool Session::offerDisplayMode(int width, int height) const {
+  XRRScreenResources* resources = XRRGetScreenResources(display_, DefaultRootWindow(display_));
+  if (resources == nullptr) return false;
+  const bool ok = resources->noutput > 0;
+  if (ok) {
+    // Timings of the usual 800 x 600 at 60 Hz, scaled to the size asked for; Xvfb uses none of them.
+    std::string name = std::to_string(width) + "x" + std::to_string(height);
+    XRRModeInfo mode = {};
+    mode.width = static_cast<unsigned>(width);
+    mode.height = static_cast<unsigned>(height);
+    mode.dotClock = 40000000;
+    mode.hSyncStart = mode.width + 40;
+    mode.hSyncEnd = mode.width + 168;
+    mode.hTotal = mode.width + 256;
+    mode.vSyncStart = mode.height + 1;
+    mode.vSyncEnd = mode.height + 5;
+    mode.vTotal = mode.height + 28;
+    mode.name = &name[0];
+    mode.nameLength = static_cast<unsigned>(name.size());
+    XRRAddOutputMode(display_, resources->outputs[0], XRRCreateMode(display_, DefaultRootWindow(display_), &mode));
+    XSync(display_, False);
+  }
+  XRRFreeScreenResources(resources);
+  return ok;
+}
+
+bool Session::outputSize(int& width, int& height) const {
+  XRRScreenResources* resources = XRRGetScreenResources(display_, DefaultRootWindow(display_));
+  if (resources == nullptr) return false;
+  bool ok = false;
+  if (resources->ncrtc > 0)
+    if (XRRCrtcInfo* crtc = XRRGetCrtcInfo(display_, resources, resources->crtcs[0])) {
+      width = static_cast<int>(crtc->width);
+      height = static_cast<int>(crtc->height);
+      ok = true;
+      XRRFreeCrtcInfo(crtc);
+    }
+  XRRFreeScreenResources(resources);
+  return ok;
 }
 
 Snapshot Session::capture(int left, int top, int width, int height) const {
@@ -617,6 +706,10 @@ Snapshot Session::capture(int left, int top, int width, int height) const {
 Snapshot Session::captureScreen() const {
   return capture(0, 0, DisplayWidth(display_, DefaultScreen(display_)),
                  DisplayHeight(display_, DefaultScreen(display_)));
+}
+
+std::string Session::programLog() const {
+  return workDir_ + (kind_ == ProgramKind::LinuxProgram ? "/program.log" : "/wine.log");
 }
 
 bool Session::running() {

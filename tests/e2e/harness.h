@@ -67,6 +67,9 @@ struct ProgramFolder {
   std::string dir;
   std::string exeName = "splinora.exe";
   ProgramKind kind = ProgramKind::WindowsExe;
+  // The program's arguments. An installed command has an absolute exeName and starts in `dir`,
+  // wherever it lives.
+  std::vector<std::string> arguments = {};
 };
 
 // The folder that holds the built program under test (from the build configuration).
@@ -79,6 +82,13 @@ ProgramFolder copyProgram(const std::string& workDir);
 bool writeFile(const std::string& path, const std::string& bytes);
 bool removeFile(const std::string& path);
 
+// How a program is started: the locale of its environment ("C" gives LANG=C and no LC_ALL), and
+// whether it is told of the scenario's display at all.
+struct LaunchOptions {
+  std::string locale = "C.UTF-8";
+  bool withDisplay = true;
+};
+
 // One scenario's world: display, prefix and program. Everything it starts it ends, by id, in stop().
 class Session {
  public:
@@ -90,9 +100,13 @@ class Session {
   // Xvfb with the given screen, a Wine prefix of its own (a copy of the run's master prefix) and an
   // X connection with keyboard auto-repeat off, so a held key makes exactly one key-down.
   bool startDisplay(ScreenMode mode);
-  bool launch(const ProgramFolder& program);
+  bool launch(const ProgramFolder& program, const LaunchOptions& options = LaunchOptions{});
+  // What the program (or Wine) wrote to its standard output and error go to this file.
+  std::string programLog() const;
 
   const std::string& workDir() const { return workDir_; }
+  const std::string& winePrefix() const { return prefix_; }  // the exe's own prefix, made by startDisplay
+  pid_t programProcess() const { return program_; }           // the process launch started
   const std::string& lastError() const { return error_; }
   Display* display() const { return display_; }
 
@@ -103,6 +117,10 @@ class Session {
   bool waitForWindow(const std::string& title, WindowInfo& found, Millis timeout = startupTimeout) const;
   bool waitForWindowGone(Window id, Millis timeout = effectTimeout) const;
   bool hasWindow(const std::string& title) const;
+  // A window's end as the server tells it, also when a new window takes the same id at once: the
+  // watch starts before whatever ends the window, the wait then sees its DestroyNotify.
+  void watchForDestroy(Window id) const;
+  bool waitForDestroy(Window id, Millis timeout = effectTimeout) const;
 
   // No window manager runs, so nobody else moves the X focus: the harness gives it, as a window
   // manager would when the user clicks a window, and waits until the server reports it.
@@ -116,16 +134,24 @@ class Session {
                 Millis timeout = effectTimeout) const;
   bool holdButton(unsigned button, const std::function<bool()>& effect, Millis timeout = effectTimeout) const;
   void pressKey(const char* keysymName, bool down) const;
+  // A key's down stroke and a pointer move sent as one batch, which the server delivers together:
+  // the program takes both before it draws again.
+  void pressKeyThenMove(const char* keysymName, int x, int y) const;
   void pressButton(unsigned button, bool down) const;
 
   // Answers a message box: waits for it by caption, gives it a key and waits until it is gone.
-  // "space" clicks the focused button, which in a fresh box is the default (Yes or OK); "n" is No.
-  // The Linux program's boxes take Return and Escape for these; the harness turns one into the other.
+  // "space" clicks the focused button, which in a fresh box is the default (Yes or OK); "n" is No and
+  // "y" Yes, as the underlined letters. The Linux program's boxes take Return for the space.
   // Return would also choose the default, but on its down stroke: still held when the next box
   // opens, it answers that box too.
   bool answerBox(const std::string& caption, const char* keysymName, Millis timeout = startupTimeout);
   // Asks the window to close as a window manager's close box does (WM_DELETE_WINDOW).
   void requestClose(Window id) const;
+
+  // The display's modes through RandR: a further mode for its output to offer (Xvfb offers only
+  // its screen's size, and switches to an added mode), and the size its output runs at now.
+  bool offerDisplayMode(int width, int height) const;
+  bool outputSize(int& width, int& height) const;
 
   Snapshot capture(int left, int top, int width, int height) const;
   Snapshot captureScreen() const;

@@ -14,21 +14,6 @@ class Overlay : public Scenario {
     return litPixels(w, 11 * firstColumn, 586, 11 * endColumn, 598);
   }
 
-  Snapshot statusCells(const WindowInfo& w, int firstColumn, int endColumn) const {
-    const int x0 = static_cast<int>(std::ceil(screenX(w, 11 * firstColumn)));
-    const int x1 = static_cast<int>(std::floor(screenX(w, 11 * endColumn)));
-    const int y0 = static_cast<int>(std::ceil(screenY(w, 600))), y1 = static_cast<int>(std::floor(screenY(w, 584)));
-    return session->capture(x0, y0, x1 - x0 + 1, y1 - y0 + 1);
-  }
-
-  static bool samePixels(const Snapshot& a, const Snapshot& b) {
-    if (a.pixels.size() != b.pixels.size()) return false;
-    for (size_t i = 0; i < a.pixels.size(); ++i)
-      if (a.pixels[i].r != b.pixels[i].r || a.pixels[i].g != b.pixels[i].g || a.pixels[i].b != b.pixels[i].b)
-        return false;
-    return true;
-  }
-
   // Mean red/blue and green/blue ratio of the bright pixels of a help row, and how many there are.
   struct Tint {
     double redPerBlue = 0, greenPerBlue = 0;

@@ -188,6 +188,23 @@ class Scenario : public ::testing::Test {
     session->pressButton(button, false);
   }
 
+  // A copy of status-line cells: columns firstColumn up to endColumn of text row 0. Each cell is 11
+  // scene units wide, so in an 800-wide client the same glyph in any column gives the same pixels.
+  Snapshot statusCells(const WindowInfo& w, int firstColumn, int endColumn) const {
+    const int x0 = static_cast<int>(std::ceil(screenX(w, 11 * firstColumn)));
+    const int x1 = static_cast<int>(std::floor(screenX(w, 11 * endColumn)));
+    const int y0 = static_cast<int>(std::ceil(screenY(w, 600))), y1 = static_cast<int>(std::floor(screenY(w, 584)));
+    return session->capture(x0, y0, x1 - x0 + 1, y1 - y0 + 1);
+  }
+
+  static bool samePixels(const Snapshot& a, const Snapshot& b) {
+    if (a.width != b.width || a.height != b.height || a.pixels.size() != b.pixels.size()) return false;
+    for (size_t i = 0; i < a.pixels.size(); ++i)
+      if (a.pixels[i].r != b.pixels[i].r || a.pixels[i].g != b.pixels[i].g || a.pixels[i].b != b.pixels[i].b)
+        return false;
+    return true;
+  }
+
   std::string windowList() const {
     std::string out = "\nwindows:";
     for (const auto& w : session->topLevelWindows())

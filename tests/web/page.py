@@ -7,11 +7,10 @@ import functools
 import http.server
 import os
 import shutil
-import struct
 import tempfile
+import sys
 import threading
 import time
-import zlib
 
 from selenium import webdriver
 from selenium.common.exceptions import WebDriverException
@@ -20,6 +19,9 @@ from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.actions.action_builder import ActionBuilder
 from selenium.webdriver.common.actions.mouse_button import MouseButton
 from selenium.webdriver.common.by import By
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+import pngfile  # noqa: E402  (the project's one PNG codec, in tools/)
 
 PAGE_DIR = os.environ.get("SPLINORA_WEB_DIR", "")
 CHROMIUM = os.environ.get("SPLINORA_CHROMIUM", "/usr/bin/chromium")
@@ -87,49 +89,9 @@ def chromium_options(profile):
 
 
 def decode_png(data):
-    """The pixels of an 8-bit, non-interlaced RGB, RGBA or palette PNG (what Chromium and the desktop
-    scenarios write)."""
-    assert data[:8] == b"\x89PNG\r\n\x1a\n"
-    position, idat, width, height, channels, palette = 8, b"", 0, 0, 0, None
-    while position < len(data):
-        length, kind = struct.unpack(">I4s", data[position:position + 8])
-        body = data[position + 8:position + 8 + length]
-        position += 12 + length
-        if kind == b"IHDR":
-            width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", body)
-            assert depth == 8 and colour in (2, 3, 6) and interlace == 0, "unexpected PNG format"
-            channels = {2: 3, 3: 1, 6: 4}[colour]
-        elif kind == b"PLTE":
-            palette = body
-        elif kind == b"IDAT":
-            idat += body
-    raw = zlib.decompress(idat)
-    stride = width * channels
-    rows, previous = [], bytearray(stride)
-    for y in range(height):
-        start = y * (stride + 1)
-        kind, line = raw[start], bytearray(raw[start + 1:start + 1 + stride])
-        for i in range(stride):
-            left = line[i - channels] if i >= channels else 0
-            up = previous[i]
-            corner = previous[i - channels] if i >= channels else 0
-            if kind == 1:
-                line[i] = (line[i] + left) & 255
-            elif kind == 2:
-                line[i] = (line[i] + up) & 255
-            elif kind == 3:
-                line[i] = (line[i] + (left + up) // 2) & 255
-            elif kind == 4:
-                p = left + up - corner
-                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
-                predictor = left if pa <= pb and pa <= pc else (up if pb <= pc else corner)
-                line[i] = (line[i] + predictor) & 255
-        rows.append(line)
-        previous = line
-    if channels == 1:  # palette indices to their colours
-        rows = [bytearray(b"".join(palette[3 * i:3 * i + 3] for i in row)) for row in rows]
-        channels = 3
-    return Picture(width, height, channels, rows)
+    """The pixels of a PNG that Chromium or the desktop scenarios wrote, as RGB rows."""
+    width, height, rows = pngfile.decode(data)
+    return Picture(width, height, 3, rows)
 
 
 class Picture:
@@ -279,6 +241,40 @@ class Page:
         actions.pointer_action.pause(0.05)
         actions.pointer_action.pointer_up(button)
         actions.perform()
+        self.settle()
+
+    def instant_click(self, x, y, how="webdriver"):
+        """A left click with no pause between press and release, so both reach the page between two
+        frames: through WebDriver's pointer actions, DevTools mouse events, or a DevTools touch tap
+        (whose compatibility mousedown and mouseup the browser sends together after touchend)."""
+        vx, vy = self._at(x, y)
+        if how == "webdriver":
+            actions = ActionBuilder(self.driver)
+            actions.pointer_action.move_to_location(vx, vy)
+            actions.pointer_action.pointer_down(MouseButton.LEFT)
+            actions.pointer_action.pointer_up(MouseButton.LEFT)
+            actions.perform()
+        elif how == "devtools":
+            self.move(x, y)
+            for kind, buttons in (("mousePressed", 1), ("mouseReleased", 0)):
+                self.driver.execute_cdp_cmd("Input.dispatchMouseEvent", {
+                    "type": kind, "x": vx, "y": vy, "button": "left", "buttons": buttons, "clickCount": 1})
+        elif how == "touch":
+            self.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 1})
+            try:
+                self.driver.execute_cdp_cmd("Input.dispatchTouchEvent",
+                                            {"type": "touchStart", "touchPoints": [{"x": vx, "y": vy}]})
+                self.driver.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+                self.settle()
+            finally:
+                self.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": False})
+        else:
+            raise ValueError(how)
+        self.settle()
+
+    def instant_key(self, key):
+        """A key typed into the canvas by WebDriver: down and up with no pause between them."""
+        self.driver.find_element(By.ID, "splinora-canvas").send_keys(key)
         self.settle()
 
     def key_down(self, key):

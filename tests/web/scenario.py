@@ -15,11 +15,15 @@ class Scenario(unittest.TestCase):
         if not page.page_built():
             self.skipTest("the page is not built in " + (page.PAGE_DIR or "(SPLINORA_WEB_DIR unset)"))
         self.folder, served = page.copy_page(self.without)
+        self.prepare(served)
         self.server = page.Server(served, self.headers)
         self.addCleanup(shutil.rmtree, self.folder, True)
         self.addCleanup(self.server.close)
         self.page = page.Page(self.server.url)
         self.addCleanup(self.page.close)
+
+    def prepare(self, served):
+        """Changes the served copy of the page before the browser opens it; nothing by default."""
 
     def expect_dialog(self, caption, text, buttons):
         found = self.page.wait_dialog()

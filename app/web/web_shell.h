@@ -1,5 +1,5 @@
 // The browser shell's shared pieces: the page's element ids, the canvas's context and the hooks its
-// event handling and window code give each other; only app/web_* files include this.
+// event handling and window code give each other; only app/web/ files include this.
 #pragma once
 
 #include <cstdint>
@@ -19,5 +19,14 @@ void webListenToCanvas(bool listen);
 // While a message box is open its dialog has the keyboard; the program's keys stay as they are.
 extern bool webMessageBoxOpen;
 
-// The last pointer position in canvas pixels, kept by the event handling.
-void webSetPointer(int32_t x, int32_t y);
+// The pointer's last position in the page (CSS pixels from the viewport's top-left), kept by the
+// event handling; the program reads it in canvas pixels, measured against the canvas as it is then.
+void webSetPointer(int32_t clientX, int32_t clientY);
+bool webPointerOverCanvas(int32_t clientX, int32_t clientY);
+
+// The browser entered or left full screen: the window code sees whether it left on its own.
+void webFullscreenChanged();
+
+// While the window code waits for the browser to leave full screen, events keep the exit code as it
+// was: on the desktop the display-mode change sends its messages past the loop's record of the last.
+extern bool webEventCodeHeld;

@@ -1,4 +1,4 @@
-// The binding of app/web_gl.cpp's OpenGL 1.1 to a canvas, as WGL binds OpenGL to a window: create a
+// The binding of app/web/web_gl.cpp's OpenGL 1.1 to a canvas, as WGL binds OpenGL to a window: create a
 // context, make it current or release it, delete it, and hand the frame gathered so far to WebGL.
 #pragma once
 

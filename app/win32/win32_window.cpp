@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "app/shell.h"
-#include "app/win32_shell.h"
+#include "app/win32/win32_shell.h"
 
 HINSTANCE appInstance = nullptr;
 HWND appWindow = nullptr;

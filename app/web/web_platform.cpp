@@ -5,14 +5,37 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/web_shell.h"
+#include "app/web/web_shell.h"
 #include "system/platform.h"
 
 bool webMessageBoxOpen = false;
 
 namespace {
 
+// The pointer's last page position, and its canvas position when last read: where the browser
+// has told nothing yet, or there is no canvas to measure against, the last reading stands.
+int32_t pointerClientX = 0;
+int32_t pointerClientY = 0;
+bool pointerKnown = false;
 DesktopPoint pointer = {0, 0};
+
+// The page position in canvas pixels, also beyond the canvas, as the desktop position is read
+// anywhere: 0 without a shown canvas, 1 beyond it, 2 over it. A canvas stretched in full screen is
+// drawn centred at the largest size that keeps its shape.
+EM_JS(int, canvasPoint, (const char* canvasId, int clientX, int clientY, int32_t* x, int32_t* y), {
+  const canvas = document.getElementById(UTF8ToString(canvasId));
+  if (!canvas || canvas.hidden) return 0;
+  const box = canvas.getBoundingClientRect();
+  const scale = Math.min(box.width / canvas.width, box.height / canvas.height);
+  if (!(scale > 0)) return 0;
+  const left = box.left + (box.width - canvas.width * scale) / 2;
+  const top = box.top + (box.height - canvas.height * scale) / 2;
+  const px = Math.floor((clientX - left) / scale);
+  const py = Math.floor((clientY - top) / scale);
+  HEAP32[x >> 2] = px;
+  HEAP32[y >> 2] = py;
+  return px >= 0 && py >= 0 && px < canvas.width && py < canvas.height ? 2 : 1;
+});
 
 // The page's dialog: the caption, the text (its Windows-1250 bytes decoded by the browser) and the
 // buttons; resolves with the id of the button pressed. Escape answers OK on a box with only OK,
@@ -70,9 +93,26 @@ int iconIndex(unsigned flags) {
 
 }  // namespace
 
-void webSetPointer(int32_t x, int32_t y) { pointer = {x, y}; }
+void webSetPointer(int32_t clientX, int32_t clientY) {
+  pointerClientX = clientX;
+  pointerClientY = clientY;
+  pointerKnown = true;
+}
 
-DesktopPoint platformPointerPosition() { return pointer; }
+bool webPointerOverCanvas(int32_t clientX, int32_t clientY) {
+  int32_t x = 0;
+  int32_t y = 0;
+  return canvasPoint(webCanvasId, clientX, clientY, &x, &y) == 2;
+}
+
+// Measured now, not when the pointer last moved: a pointer that has not moved since the canvas
+// appeared, or since full screen stretched it, is where the canvas is now.
+DesktopPoint platformPointerPosition() {
+  int32_t x = 0;
+  int32_t y = 0;
+  if (pointerKnown && canvasPoint(webCanvasId, pointerClientX, pointerClientY, &x, &y) != 0) pointer = {x, y};
+  return pointer;
+}
 
 // Every box is modal to the page, with or without an owner window.
 int platformMessageBox(MessageBoxOwner, const char* text, const char* caption, unsigned flags) {

@@ -1,24 +1,50 @@
-// OpenGL 1.1 as the program calls it, on WebGL 1: immediate mode gathered into one vertex buffer per
-// draw, the projection and modelview matrices, display lists recorded and replayed, the texture and
-// the switches. Not here: matrix stacks, lighting, fog, points and the filled modes other than
-// triangles and quads, texture matrices, glFrustum (so every vertex keeps w = 1).
+// OpenGL 1.1 as the program calls it, on WebGL 1: immediate mode in every primitive mode gathered
+// into one vertex buffer per draw, the projection and modelview matrices, display lists recorded and
+// replayed with the state calls in them, textures and the switches. Not here: matrix stacks,
+// lighting, fog, texture matrices, glFrustum (so every vertex keeps w = 1), a texture border colour.
+// A call not here either fails to link (no such function) or, for a mode or value of a function
+// that is here, stops a debug build naming it (a release build says so once on the console).
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 #include <webgl/webgl1.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
-#include "app/web_gl.h"
+#include "app/web/web_gl.h"
 #include "system/opengl.h"
 
 namespace {
 
 // GL's own limit on lists calling lists; it also stops a list that calls itself.
 constexpr int maxListNesting = 64;
+
+// What OpenGL would draw and WebGL cannot, or this layer does not: never nothing in silence. A
+// debug build stops at once, naming it; a release build names it once on the console and goes on.
+void unsupported(const std::string& what) {
+#ifndef NDEBUG
+  std::fprintf(stderr, "OpenGL on WebGL: %s is not implemented\n", what.c_str());
+  std::abort();
+#else
+  static std::vector<std::string> told;
+  for (const std::string& seen : told)
+    if (seen == what) return;
+  told.push_back(what);
+  std::fprintf(stderr, "OpenGL on WebGL: %s is not implemented; it is left out\n", what.c_str());
+#endif
+}
+
+std::string hex(GLenum value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%04X", static_cast<unsigned>(value));
+  return text;
+}
 
 enum class Op : uint8_t {
   Begin,
@@ -35,7 +61,16 @@ enum class Op : uint8_t {
   BindTexture,
   BlendFunc,
   ShadeModel,
-  CallLists
+  CallLists,
+  ListBase,
+  TexParameter,
+  ClearColor,
+  Clear,
+  Viewport,
+  PointSize,
+  LineWidth,
+  Scissor,
+  ColorMask
 };
 
 // One call recorded in a list. CallLists keeps its offsets in the list's side table from `first`.
@@ -79,6 +114,32 @@ void multiply(Matrix m, const Matrix r) {
 
 float clampUnit(GLfloat value) { return value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value); }
 
+// A texture as the program set it up; WebGL is given what draws the same (see webglWrap).
+struct TextureState {
+  GLsizei width = 0;
+  GLsizei height = 0;
+  GLint wrapS = GL_REPEAT;
+  GLint wrapT = GL_REPEAT;
+  GLint minFilter = GL_NEAREST_MIPMAP_LINEAR;
+  GLint magFilter = GL_LINEAR;
+};
+
+bool powerOfTwo(GLsizei n) { return n > 0 && (n & (n - 1)) == 0; }
+
+bool sidesArePowersOfTwo(const TextureState& t) { return powerOfTwo(t.width) && powerOfTwo(t.height); }
+
+// WebGL 1 samples a texture whose sides are not powers of two only with edge clamping (else it is
+// black): the program's coordinates stay within [0, 1], so the edge clamp shows what the desktop's
+// default repeat does. GL_CLAMP is the edge clamp wherever the filters are nearest (checked when
+// drawing), since then the border is never sampled.
+GLint webglWrap(const TextureState& t, GLint wrap) {
+  if (wrap == GL_CLAMP) return GL_CLAMP_TO_EDGE;
+  if (!sidesArePowersOfTwo(t)) return GL_CLAMP_TO_EDGE;
+  return wrap;
+}
+
+bool mipmapped(GLint filter) { return filter != GL_NEAREST && filter != GL_LINEAR; }
+
 struct Context {
   EMSCRIPTEN_WEBGL_CONTEXT_HANDLE handle = 0;
   bool ready = false;  // the shader program and buffer exist (made on the first make-current)
@@ -86,6 +147,7 @@ struct Context {
   GLuint buffer = 0;
   GLint projectionUniform = -1;
   GLint texturingUniform = -1;
+  GLint pointSizeUniform = -1;
 
   Matrix modelview;
   Matrix projection;
@@ -98,13 +160,19 @@ struct Context {
   GLenum shadeModel = GL_SMOOTH;
   bool texture2D = false;
 
-  // The primitive between glBegin and glEnd: the vertices still waiting for the rest of it.
+  // The primitive between glBegin and glEnd: how many vertices it has had, its first (a loop, fan
+  // or polygon goes back to it) and those still waiting for the rest of a primitive.
   bool inBegin = false;
   GLenum primitive = GL_LINES;
+  int primitiveVertices = 0;
+  Vertex first;
   Vertex pending[4];
-  int pendingCount = 0;
-  Vertex loopFirst;
-  bool haveLoopFirst = false;
+
+  // Textures by name; name 0, OpenGL's default texture, is a WebGL texture of its own here.
+  std::map<GLuint, TextureState> textures;
+  GLuint defaultTexture = 0;
+  GLuint boundName = 0;
+  TextureState* bound = nullptr;
 
   // Gathered vertices not yet drawn, all lines or all triangles, all under the same state.
   std::vector<float> batch;
@@ -132,12 +200,14 @@ const char* const vertexShader =
     "attribute vec4 colour;\n"
     "attribute vec2 texCoord;\n"
     "uniform mat4 projection;\n"
+    "uniform float pointSize;\n"
     "varying vec4 vColour;\n"
     "varying vec2 vTexCoord;\n"
     "void main() {\n"
     "  vColour = colour;\n"
     "  vTexCoord = texCoord;\n"
     "  gl_Position = projection * vec4(position, 1.0);\n"
+    "  gl_PointSize = pointSize;\n"
     "}\n";
 
 // Texture environment modulate: the texel tinted by the colour.
@@ -190,6 +260,13 @@ bool setUp(Context& c) {
   c.texturingUniform = emscripten_glGetUniformLocation(c.program, "texturing");
   emscripten_glUniform1i(emscripten_glGetUniformLocation(c.program, "texture"), 0);
   emscripten_glUniform1f(c.texturingUniform, 0.0f);
+  c.pointSizeUniform = emscripten_glGetUniformLocation(c.program, "pointSize");
+  emscripten_glUniform1f(c.pointSizeUniform, 1.0f);
+
+  emscripten_glGenTextures(1, &c.defaultTexture);
+  emscripten_glBindTexture(GL_TEXTURE_2D, c.defaultTexture);
+  c.boundName = 0;
+  c.bound = &c.textures[0];
 
   emscripten_glGenBuffers(1, &c.buffer);
   emscripten_glBindBuffer(GL_ARRAY_BUFFER, c.buffer);
@@ -215,6 +292,13 @@ void flush(Context& c) {
   if (c.texturingSent != c.texture2D) {
     emscripten_glUniform1f(c.texturingUniform, c.texture2D ? 1.0f : 0.0f);
     c.texturingSent = c.texture2D;
+  }
+  if (c.texture2D && c.bound != nullptr) {
+    const TextureState& t = *c.bound;
+    if ((t.wrapS == GL_CLAMP || t.wrapT == GL_CLAMP) && (t.minFilter != GL_NEAREST || t.magFilter != GL_NEAREST))
+      unsupported("GL_CLAMP wrapping with a linear filter (it samples the border colour)");
+    if (!sidesArePowersOfTwo(t) && t.width > 0 && mipmapped(t.minFilter))
+      unsupported("a mipmap filter on a texture whose sides are not powers of two");
   }
   const auto count = static_cast<GLsizei>(c.batch.size() / floatsPerVertex);
   emscripten_glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(c.batch.size() * sizeof(float)),
@@ -267,59 +351,101 @@ void doVertex(Context& c, double x, double y, double z) {
   v.s = c.texCoord[0];
   v.t = c.texCoord[1];
 
+  const int index = c.primitiveVertices++;
   switch (c.primitive) {
+    case GL_POINTS:
+      startBatch(c, GL_POINTS);
+      append(c, v, v);
+      break;
     case GL_LINES:
-      c.pending[c.pendingCount++] = v;
-      if (c.pendingCount == 2) {
-        emitLine(c, c.pending[0], c.pending[1]);
-        c.pendingCount = 0;
-      }
+      if (index % 2 == 1)
+        emitLine(c, c.pending[0], v);
+      else
+        c.pending[0] = v;
       break;
     case GL_LINE_STRIP:
     case GL_LINE_LOOP:
-      if (c.pendingCount == 0) {
-        c.loopFirst = v;
-        c.haveLoopFirst = true;
-        c.pendingCount = 1;
-      } else {
+      if (index == 0)
+        c.first = v;
+      else
         emitLine(c, c.pending[0], v);
-      }
       c.pending[0] = v;
       break;
     case GL_TRIANGLES:
-      c.pending[c.pendingCount++] = v;
-      if (c.pendingCount == 3) {
-        emitTriangle(c, c.pending[0], c.pending[1], c.pending[2], c.pending[2]);
-        c.pendingCount = 0;
+      c.pending[index % 3] = v;
+      if (index % 3 == 2) emitTriangle(c, c.pending[0], c.pending[1], v, v);
+      break;
+    case GL_TRIANGLE_STRIP:
+      // Each vertex from the third on makes a triangle with the two before it; every other one
+      // takes them in the other order, so all keep the winding of the first.
+      if (index >= 2) {
+        if (index % 2 == 0)
+          emitTriangle(c, c.pending[0], c.pending[1], v, v);
+        else
+          emitTriangle(c, c.pending[1], c.pending[0], v, v);
       }
+      c.pending[0] = c.pending[1];
+      c.pending[1] = v;
+      break;
+    case GL_TRIANGLE_FAN:
+    case GL_POLYGON:
+      // A convex polygon is drawn as a fan; flat, it takes the colour of its first vertex.
+      if (index == 0)
+        c.first = v;
+      else if (index >= 2)
+        emitTriangle(c, c.first, c.pending[0], v, c.primitive == GL_POLYGON ? c.first : v);
+      c.pending[0] = v;
       break;
     case GL_QUADS:
-      c.pending[c.pendingCount++] = v;
-      if (c.pendingCount == 4) {
-        emitTriangle(c, c.pending[0], c.pending[1], c.pending[2], c.pending[3]);
-        emitTriangle(c, c.pending[0], c.pending[2], c.pending[3], c.pending[3]);
-        c.pendingCount = 0;
+      c.pending[index % 4] = v;
+      if (index % 4 == 3) {
+        emitTriangle(c, c.pending[0], c.pending[1], c.pending[2], v);
+        emitTriangle(c, c.pending[0], c.pending[2], v, v);
+      }
+      break;
+    case GL_QUAD_STRIP:
+      // Each pair from the second on closes a quad with the pair before: 2i, 2i+1, 2i+3, 2i+2.
+      if (index < 2) {
+        c.pending[index] = v;
+      } else if (index % 2 == 0) {
+        c.pending[2] = v;
+      } else {
+        emitTriangle(c, c.pending[0], c.pending[1], v, v);
+        emitTriangle(c, c.pending[0], v, c.pending[2], v);
+        c.pending[0] = c.pending[2];
+        c.pending[1] = v;
       }
       break;
     default:
-      break;  // a mode this layer does not draw
+      break;  // glBegin refused the mode, as OpenGL does
   }
 }
 
+bool primitiveMode(GLenum mode) {
+  switch (mode) {
+    case GL_POINTS: case GL_LINES: case GL_LINE_STRIP: case GL_LINE_LOOP: case GL_TRIANGLES:
+    case GL_TRIANGLE_STRIP: case GL_TRIANGLE_FAN: case GL_QUADS: case GL_QUAD_STRIP: case GL_POLYGON:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A mode that is no primitive is an error in OpenGL: nothing is begun, and the vertices that
+// follow draw nothing there either.
 void doBegin(Context& c, GLenum mode) {
-  if (c.inBegin) return;
+  if (c.inBegin || !primitiveMode(mode)) return;
   c.inBegin = true;
   c.primitive = mode;
-  c.pendingCount = 0;
-  c.haveLoopFirst = false;
+  c.primitiveVertices = 0;
 }
 
 void doEnd(Context& c) {
   if (!c.inBegin) return;
-  // A loop closes back to its first vertex, which is then the provoking one.
-  if (c.primitive == GL_LINE_LOOP && c.haveLoopFirst && c.pendingCount == 1) emitLine(c, c.pending[0], c.loopFirst);
+  // A loop of two or more vertices closes back to its first, which is then the provoking one.
+  if (c.primitive == GL_LINE_LOOP && c.primitiveVertices >= 2) emitLine(c, c.pending[0], c.first);
   c.inBegin = false;
-  c.pendingCount = 0;
+  c.primitiveVertices = 0;
 }
 
 double* currentMatrix(Context& c) {
@@ -360,10 +486,12 @@ void doOrtho(Context& c, double left, double right, double bottom, double top, d
 
 void doMatrixMode(Context& c, GLenum mode) {
   if (c.inBegin) return;
+  if (mode == GL_TEXTURE) unsupported("the texture matrix (glMatrixMode GL_TEXTURE)");
   if (mode == GL_MODELVIEW || mode == GL_PROJECTION || mode == GL_TEXTURE) c.matrixMode = mode;
 }
 
-// The switches WebGL has; GL_TEXTURE_2D is this layer's own, the rest of OpenGL's are ignored.
+// The switches WebGL has; GL_TEXTURE_2D is this layer's own. OpenGL's others start off, so turning
+// one off changes nothing, and turning one on is beyond this layer.
 bool webglCapability(GLenum cap) {
   switch (cap) {
     case GL_BLEND:
@@ -390,13 +518,90 @@ void doSwitch(Context& c, GLenum cap, bool on) {
       emscripten_glEnable(cap);
     else
       emscripten_glDisable(cap);
+  } else if (on) {
+    unsupported("glEnable(" + hex(cap) + ")");
   }
 }
 
 void doBindTexture(Context& c, GLenum target, GLuint texture) {
   if (c.inBegin) return;
   flush(c);
-  emscripten_glBindTexture(target, texture);
+  if (target != GL_TEXTURE_2D) {
+    emscripten_glBindTexture(target, texture);
+    return;
+  }
+  emscripten_glBindTexture(target, texture == 0 ? c.defaultTexture : texture);
+  c.boundName = texture;
+  c.bound = &c.textures[texture];
+}
+
+// The bound texture's parameters as WebGL takes them, sent again whenever the program changes one
+// or the size, which decides the wrapping WebGL can have.
+void sendTextureState(Context& c) {
+  const TextureState& t = *c.bound;
+  emscripten_glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, webglWrap(t, t.wrapS));
+  emscripten_glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, webglWrap(t, t.wrapT));
+  emscripten_glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, t.minFilter);
+  emscripten_glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, t.magFilter);
+}
+
+void doTexParameter(Context& c, GLenum target, GLenum name, GLint value) {
+  if (c.inBegin) return;
+  flush(c);
+  if (target != GL_TEXTURE_2D || c.bound == nullptr) {
+    emscripten_glTexParameteri(target, name, value);
+    return;
+  }
+  TextureState& t = *c.bound;
+  switch (name) {
+    case GL_TEXTURE_WRAP_S: t.wrapS = value; break;
+    case GL_TEXTURE_WRAP_T: t.wrapT = value; break;
+    case GL_TEXTURE_MIN_FILTER: t.minFilter = value; break;
+    case GL_TEXTURE_MAG_FILTER: t.magFilter = value; break;
+    default: unsupported("glTexParameteri(" + hex(name) + ")"); return;
+  }
+  sendTextureState(c);
+}
+
+void doClearColor(Context&, GLclampf red, GLclampf green, GLclampf blue, GLclampf alpha) {
+  emscripten_glClearColor(clampUnit(red), clampUnit(green), clampUnit(blue), clampUnit(alpha));
+}
+
+void doClear(Context& c, GLbitfield mask) {
+  if (c.inBegin) return;
+  flush(c);
+  emscripten_glClear(mask & (GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT));
+  if (mask & GL_ACCUM_BUFFER_BIT) unsupported("the accumulation buffer (glClear GL_ACCUM_BUFFER_BIT)");
+}
+
+void doViewport(Context& c, GLint x, GLint y, GLsizei width, GLsizei height) {
+  if (c.inBegin) return;
+  flush(c);
+  emscripten_glViewport(x, y, width, height);
+}
+
+void doPointSize(Context& c, GLfloat size) {
+  if (c.inBegin || !(size > 0.0f)) return;
+  flush(c);
+  emscripten_glUniform1f(c.pointSizeUniform, size);
+}
+
+void doLineWidth(Context& c, GLfloat width) {
+  if (c.inBegin || !(width > 0.0f)) return;
+  flush(c);
+  emscripten_glLineWidth(width);
+}
+
+void doScissor(Context& c, GLint x, GLint y, GLsizei width, GLsizei height) {
+  if (c.inBegin) return;
+  flush(c);
+  emscripten_glScissor(x, y, width, height);
+}
+
+void doColorMask(Context& c, GLboolean red, GLboolean green, GLboolean blue, GLboolean alpha) {
+  if (c.inBegin) return;
+  flush(c);
+  emscripten_glColorMask(red, green, blue, alpha);
 }
 
 void doBlendFunc(Context& c, GLenum source, GLenum destination) {
@@ -441,6 +646,30 @@ void callList(Context& c, GLuint name, int depth) {
       case Op::BlendFunc: doBlendFunc(c, command.a, command.b); break;
       case Op::ShadeModel: doShadeModel(c, command.a); break;
       case Op::CallLists: doCallLists(c, list.offsets.data() + command.a, command.b, depth + 1); break;
+      case Op::ListBase:
+        if (!c.inBegin) c.listBase = command.a;
+        break;
+      case Op::TexParameter:
+        doTexParameter(c, command.a, command.b, static_cast<GLint>(command.v[0]));
+        break;
+      case Op::ClearColor:
+        doClearColor(c, static_cast<GLclampf>(command.v[0]), static_cast<GLclampf>(command.v[1]),
+                     static_cast<GLclampf>(command.v[2]), static_cast<GLclampf>(command.v[3]));
+        break;
+      case Op::Clear: doClear(c, command.a); break;
+      case Op::Viewport:
+        doViewport(c, static_cast<GLint>(command.v[0]), static_cast<GLint>(command.v[1]),
+                   static_cast<GLsizei>(command.v[2]), static_cast<GLsizei>(command.v[3]));
+        break;
+      case Op::PointSize: doPointSize(c, static_cast<GLfloat>(command.v[0])); break;
+      case Op::LineWidth: doLineWidth(c, static_cast<GLfloat>(command.v[0])); break;
+      case Op::Scissor:
+        doScissor(c, static_cast<GLint>(command.v[0]), static_cast<GLint>(command.v[1]),
+                  static_cast<GLsizei>(command.v[2]), static_cast<GLsizei>(command.v[3]));
+        break;
+      case Op::ColorMask:
+        doColorMask(c, command.v[0] != 0, command.v[1] != 0, command.v[2] != 0, command.v[3] != 0);
+        break;
     }
   }
 }
@@ -650,7 +879,7 @@ void glEndList() {
 }
 
 void glListBase(GLuint base) {
-  if (current != nullptr && !current->inBegin) current->listBase = base;
+  if (current != nullptr && runs(*current, Op::ListBase, base) && !current->inBegin) current->listBase = base;
 }
 
 void glCallLists(GLsizei n, GLenum type, const GLvoid* lists) {
@@ -667,7 +896,9 @@ void glCallLists(GLsizei n, GLenum type, const GLvoid* lists) {
       case GL_UNSIGNED_SHORT: offsets[i] = static_cast<const uint16_t*>(lists)[i]; break;
       case GL_INT: offsets[i] = static_cast<uint32_t>(static_cast<const int32_t*>(lists)[i]); break;
       case GL_UNSIGNED_INT: offsets[i] = static_cast<const uint32_t*>(lists)[i]; break;
-      default: return;  // a type this layer does not read
+      default:
+        unsupported("glCallLists of type " + hex(type));
+        return;
     }
   }
   if (c.recording) {
@@ -685,40 +916,111 @@ void glGenTextures(GLsizei n, GLuint* textures) {
   if (current != nullptr && n > 0 && textures != nullptr) emscripten_glGenTextures(n, textures);
 }
 
+// Deleting the bound texture binds texture 0, as in OpenGL.
+void glDeleteTextures(GLsizei n, const GLuint* textures) {
+  if (current == nullptr || n <= 0 || textures == nullptr || current->inBegin) return;
+  Context& c = *current;
+  flush(c);
+  for (GLsizei i = 0; i < n; ++i) {
+    if (textures[i] == 0) continue;
+    if (textures[i] == c.boundName) doBindTexture(c, GL_TEXTURE_2D, 0);
+    c.textures.erase(textures[i]);
+  }
+  emscripten_glDeleteTextures(n, textures);
+}
+
 void glPixelStorei(GLenum name, GLint value) {
   if (current != nullptr) emscripten_glPixelStorei(name, value);
 }
 
 void glTexParameteri(GLenum target, GLenum name, GLint value) {
-  if (current == nullptr || current->inBegin) return;
-  flush(*current);
-  if (value == GL_CLAMP) value = GL_CLAMP_TO_EDGE;  // WebGL has only the edge clamp
-  emscripten_glTexParameteri(target, name, value);
+  if (current != nullptr && runs(*current, Op::TexParameter, target, name, value))
+    doTexParameter(*current, target, name, value);
 }
 
 // WebGL 1 takes the internal format as a base format equal to the data's format.
 void glTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height, GLint border,
                   GLenum format, GLenum type, const GLvoid* pixels) {
-  if (current == nullptr || current->inBegin || border != 0) return;
-  flush(*current);
+  if (current == nullptr || current->inBegin) return;
+  Context& c = *current;
+  if (c.recording) {
+    unsupported("glTexImage2D inside a display list");
+    if (!c.executeWhileRecording) return;
+  }
+  if (border != 0) {
+    unsupported("a texture border (glTexImage2D border " + std::to_string(border) + ")");
+    return;
+  }
+  flush(c);
   const GLenum base = webglTextureFormat(internalFormat);
   emscripten_glTexImage2D(target, level, static_cast<GLint>(base), width, height, 0, format, type, pixels);
+  if (target == GL_TEXTURE_2D && level == 0 && c.bound != nullptr) {
+    c.bound->width = width;
+    c.bound->height = height;
+    sendTextureState(c);
+  }
+}
+
+void glTexSubImage2D(GLenum target, GLint level, GLint x, GLint y, GLsizei width, GLsizei height, GLenum format,
+                     GLenum type, const GLvoid* pixels) {
+  if (current == nullptr || current->inBegin) return;
+  if (current->recording) {
+    unsupported("glTexSubImage2D inside a display list");
+    if (!current->executeWhileRecording) return;
+  }
+  flush(*current);
+  emscripten_glTexSubImage2D(target, level, x, y, width, height, format, type, pixels);
 }
 
 void glClearColor(GLclampf red, GLclampf green, GLclampf blue, GLclampf alpha) {
-  if (current != nullptr) emscripten_glClearColor(clampUnit(red), clampUnit(green), clampUnit(blue), clampUnit(alpha));
+  if (current != nullptr && runs(*current, Op::ClearColor, 0, 0, red, green, blue, alpha))
+    doClearColor(*current, red, green, blue, alpha);
 }
 
 void glClear(GLbitfield mask) {
-  if (current == nullptr || current->inBegin) return;
-  flush(*current);
-  emscripten_glClear(mask & (GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT));
+  if (current != nullptr && runs(*current, Op::Clear, mask)) doClear(*current, mask);
 }
 
 void glViewport(GLint x, GLint y, GLsizei width, GLsizei height) {
+  if (current != nullptr && runs(*current, Op::Viewport, 0, 0, x, y, width, height))
+    doViewport(*current, x, y, width, height);
+}
+
+void glPointSize(GLfloat size) {
+  if (current != nullptr && runs(*current, Op::PointSize, 0, 0, size)) doPointSize(*current, size);
+}
+
+void glLineWidth(GLfloat width) {
+  if (current != nullptr && runs(*current, Op::LineWidth, 0, 0, width)) doLineWidth(*current, width);
+}
+
+void glScissor(GLint x, GLint y, GLsizei width, GLsizei height) {
+  if (current != nullptr && runs(*current, Op::Scissor, 0, 0, x, y, width, height))
+    doScissor(*current, x, y, width, height);
+}
+
+void glColorMask(GLboolean red, GLboolean green, GLboolean blue, GLboolean alpha) {
+  if (current != nullptr && runs(*current, Op::ColorMask, 0, 0, red, green, blue, alpha))
+    doColorMask(*current, red, green, blue, alpha);
+}
+
+// These run at once even while a list is compiled, as in OpenGL; each first draws what was gathered.
+void glFlush() {
+  if (current == nullptr) return;
+  flush(*current);
+  emscripten_glFlush();
+}
+
+void glFinish() {
+  if (current == nullptr) return;
+  flush(*current);
+  emscripten_glFinish();
+}
+
+void glReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, GLvoid* pixels) {
   if (current == nullptr || current->inBegin) return;
   flush(*current);
-  emscripten_glViewport(x, y, width, height);
+  emscripten_glReadPixels(x, y, width, height, format, type, pixels);
 }
 
 }  // extern "C"

@@ -1,17 +1,24 @@
 // The browser entry point and event handling: keyboard and mouse events become the key table and
 // the pointer, a hidden tab the minimised flag, as the Windows window procedure makes them of its
-// messages; when the program ends the page says so with the exit code.
+// messages; the browser leaving full screen is told to the window code; when the program ends the
+// page says so with the exit code.
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
 #include "app/main_loop.h"
 #include "app/shell.h"
-#include "app/web_shell.h"
+#include "app/web/web_shell.h"
 #include "system/input_state.h"
 
 namespace {
 
 int lastEventCode = 0;  // what the Windows message of the last event would carry as its wParam
+
+// The events the browser delivers while the window code waits for it to leave full screen come,
+// on the desktop, after the loop has taken its last message: they record their keys, not their code.
+void setEventCode(int code) {
+  if (!webEventCodeHeld) lastEventCode = code;
+}
 
 constexpr int f10 = 0x79;
 
@@ -26,10 +33,17 @@ bool programKey(int code) {
   }
 }
 
-// The MK_* flags a Windows mouse message carries.
+// The MK_* flags a Windows mouse message carries: the buttons down after the event, Shift, Ctrl.
 int mouseFlags(const EmscriptenMouseEvent& event) {
   return ((event.buttons & 1) ? 0x01 : 0) | ((event.buttons & 2) ? 0x02 : 0) | (event.shiftKey ? 0x04 : 0) |
-         (event.ctrlKey ? 0x08 : 0) | ((event.buttons & 4) ? 0x10 : 0);
+         (event.ctrlKey ? 0x08 : 0) | ((event.buttons & 4) ? 0x10 : 0) | ((event.buttons & 8) ? 0x20 : 0) |
+         ((event.buttons & 16) ? 0x40 : 0);
+}
+
+// A side button's message also names the button (XBUTTON1 or XBUTTON2) in its high word.
+int buttonMessageCode(const EmscriptenMouseEvent& event) {
+  const int side = event.button == 3 ? 1 : (event.button == 4 ? 2 : 0);
+  return mouseFlags(event) | (side << 16);
 }
 
 EM_BOOL onKey(int eventType, const EmscriptenKeyboardEvent* event, void*) {
@@ -37,7 +51,7 @@ EM_BOOL onKey(int eventType, const EmscriptenKeyboardEvent* event, void*) {
   const int code = static_cast<int>(event->keyCode);
   if (code == 0) return EM_FALSE;  // a key the browser has no code for (an IME's, say)
   const bool isDown = eventType == EMSCRIPTEN_EVENT_KEYDOWN;
-  lastEventCode = code;
+  setEventCode(code);
   // Keys pressed with Alt, and F10, are system keys on Windows: not recorded.
   if (event->altKey || code == f10) return EM_FALSE;
   setKeyState(static_cast<uint64_t>(code), isDown);  // auto-repeat sets the entry again
@@ -45,49 +59,34 @@ EM_BOOL onKey(int eventType, const EmscriptenKeyboardEvent* event, void*) {
   return programKey(code) && !event->ctrlKey && !event->metaKey ? EM_TRUE : EM_FALSE;
 }
 
-// The pointer in canvas pixels, also beyond the canvas, as the desktop position is read anywhere.
-// A canvas stretched in full screen is drawn centred at the largest size that keeps its shape.
-EM_JS(int, canvasPoint, (const char* canvasId, int clientX, int clientY, int* x, int* y), {
-  const canvas = document.getElementById(UTF8ToString(canvasId));
-  if (!canvas || canvas.hidden) return 0;
-  const box = canvas.getBoundingClientRect();
-  const scale = Math.min(box.width / canvas.width, box.height / canvas.height);
-  if (!(scale > 0)) return 0;
-  const left = box.left + (box.width - canvas.width * scale) / 2;
-  const top = box.top + (box.height - canvas.height * scale) / 2;
-  const px = Math.floor((clientX - left) / scale);
-  const py = Math.floor((clientY - top) / scale);
-  HEAP32[x >> 2] = px;
-  HEAP32[y >> 2] = py;
-  return px >= 0 && py >= 0 && px < canvas.width && py < canvas.height ? 2 : 1;
-});
-
+// A move over the canvas is one of the window's messages; a move elsewhere on the page is not.
 EM_BOOL onMouseMove(int, const EmscriptenMouseEvent* event, void*) {
-  int x = 0;
-  int y = 0;
-  const int found = canvasPoint(webCanvasId, static_cast<int>(event->clientX), static_cast<int>(event->clientY), &x, &y);
-  if (found != 0) webSetPointer(x, y);
-  if (found == 2) lastEventCode = mouseFlags(*event);  // a move over the window is one of its messages
+  const int32_t clientX = static_cast<int32_t>(event->clientX);
+  const int32_t clientY = static_cast<int32_t>(event->clientY);
+  webSetPointer(clientX, clientY);
+  if (webPointerOverCanvas(clientX, clientY)) setEventCode(mouseFlags(*event));
   return EM_FALSE;
 }
 
 EM_BOOL onButton(int eventType, const EmscriptenMouseEvent* event, void*) {
   if (webMessageBoxOpen) return EM_FALSE;
   const bool isDown = eventType == EMSCRIPTEN_EVENT_MOUSEDOWN;
-  int x = 0;
-  int y = 0;
-  if (canvasPoint(webCanvasId, static_cast<int>(event->clientX), static_cast<int>(event->clientY), &x, &y) != 0)
-    webSetPointer(x, y);
+  webSetPointer(static_cast<int32_t>(event->clientX), static_cast<int32_t>(event->clientY));
   if (event->button == 0) setKeyState(vk::LeftButton, isDown);
   if (event->button == 2) setKeyState(vk::RightButton, isDown);
-  lastEventCode = mouseFlags(*event);
+  setEventCode(buttonMessageCode(*event));
   return event->button == 0 || event->button == 2 ? EM_TRUE : EM_FALSE;
 }
 
 // A hidden tab is the browser's minimised window.
 EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
   active = event->hidden == 0;
-  lastEventCode = active ? 1 : 0x10000;  // WM_ACTIVATE's wParam: activated, or minimised
+  setEventCode(active ? 1 : 0x10000);  // WM_ACTIVATE's wParam: activated, or minimised
+  return EM_FALSE;
+}
+
+EM_BOOL onFullscreenChange(int, const EmscriptenFullscreenChangeEvent*, void*) {
+  webFullscreenChanged();
   return EM_FALSE;
 }
 
@@ -96,6 +95,8 @@ EM_JS(void, announceEnd, (int code), {
 });
 
 }  // namespace
+
+bool webEventCodeHeld = false;
 
 void webListenToCanvas(bool listen) {
   emscripten_set_mousedown_callback(webCanvasSelector, nullptr, EM_FALSE, listen ? onButton : nullptr);
@@ -113,6 +114,7 @@ int main() {
   emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onKey);
   emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, onMouseMove);
   emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);
+  emscripten_set_fullscreenchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, onFullscreenChange);
   const int code = runProgram();
   emscripten_html5_remove_all_event_listeners();
   announceEnd(code);

@@ -1,5 +1,5 @@
-// The Win32 shell's handles, shared by its entry point and its window code; only app/win32_*
-// files include this (and windows.h).
+// The Win32 shell's handles, shared by its entry point and its window code; only app/win32/
+// includes this (and windows.h).
 #pragma once
 
 #include <windows.h>

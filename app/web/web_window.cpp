@@ -3,12 +3,21 @@
 #include <emscripten/emscripten.h>
 
 #include "app/shell.h"
-#include "app/web_gl.h"
-#include "app/web_shell.h"
+#include "app/web/web_gl.h"
+#include "app/web/web_shell.h"
 
 intptr_t webContext = 0;
 
 namespace {
+
+// While the program itself asks the browser to enter or leave full screen; the browser's own
+// changes are the others.
+bool changingDisplayMode = false;
+
+EM_JS(int, stageIsFullscreen, (const char* stageId), {
+  const element = document.fullscreenElement;
+  return element && element.id == UTF8ToString(stageId) ? 1 : 0;
+});
 
 // Full screen only where the browser grants it; a refusal, or no answer within three seconds,
 // reads as a mode the display does not support.
@@ -96,7 +105,17 @@ EM_ASYNC_JS(void, waitForNextFrame, (), {
 bool shellRegisterClass() { return true; }
 
 int32_t shellChangeDisplayMode(int32_t, int32_t, int32_t) {
-  return requestStageFullscreen(webStageId) != 0 ? displayChange::Successful : displayChange::BadMode;
+  changingDisplayMode = true;
+  const bool granted = requestStageFullscreen(webStageId) != 0;
+  changingDisplayMode = false;
+  return granted ? displayChange::Successful : displayChange::BadMode;
+}
+
+// The browser left full screen by itself (its own Escape, or a script of the page): the program
+// runs on in the page, which is the window mode now, so the next F1 goes to full screen, and the
+// teardown has no mode of its own to restore.
+void webFullscreenChanged() {
+  if (!changingDisplayMode && fullscreen && !stageIsFullscreen(webStageId)) fullscreen = false;
 }
 
 // In full screen the stage, which the browser has made full screen, stretches the canvas.
@@ -115,7 +134,13 @@ void shellClientSize(int32_t& width, int32_t& height) { canvasSize(webCanvasId, 
 
 void shellShowPointer(bool shown) { setStagePointer(webStageId, shown ? 1 : 0); }
 
-void shellRestoreDisplayMode() { leaveFullscreen(); }
+void shellRestoreDisplayMode() {
+  changingDisplayMode = true;
+  webEventCodeHeld = true;
+  leaveFullscreen();
+  webEventCodeHeld = false;
+  changingDisplayMode = false;
+}
 
 bool shellHasRenderingContext() { return webContext != 0; }
 bool shellReleaseCurrentContext() { return webglMakeCurrent(0); }

@@ -4,7 +4,7 @@
 #include "app/main_loop.h"
 #include "app/scene.h"
 #include "app/shell.h"
-#include "app/win32_shell.h"
+#include "app/win32/win32_shell.h"
 #include "system/input_state.h"
 
 namespace {

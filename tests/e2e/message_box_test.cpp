@@ -1,0 +1,102 @@
+// The message boxes as Windows keeps them: a Yes/No box answers only Yes or No (its letters, its
+// buttons), never Escape or its close box; and the Slovak texts read the same under any locale.
+#include <string>
+
+#include "tests/e2e/scenario.h"
+
+namespace e2e {
+namespace {
+
+constexpr const char* displayModeCaption = "Chyba pri inicializacii grafickeho rezimu";
+constexpr const char* windowOfferCaption = "Chyba";
+
+class MessageBoxes : public Scenario {
+ protected:
+  // A key down and up on a box, with the focus given to it first.
+  void typeOnBox(const WindowInfo& box, const char* keysymName) const {
+    session->focus(box.id);
+    session->pressKey(keysymName, true);
+    session->pressKey(keysymName, false);
+  }
+};
+
+// Y on the start-up question and on the offer of a window (N answers them in the other scenarios).
+TEST_F(MessageBoxes, YesNoBoxesTakeTheLetterY) {
+  ASSERT_NO_FATAL_FAILURE(start(largeScreen));
+  ASSERT_TRUE(session->answerBox(questionCaption, "y")) << session->lastError() << windowList();
+  ASSERT_TRUE(session->answerBox(displayModeCaption, "space")) << session->lastError() << windowList();
+  ASSERT_TRUE(session->answerBox(windowOfferCaption, "y")) << session->lastError() << windowList();
+  WindowInfo window;
+  ASSERT_TRUE(session->waitForWindow(windowTitle, window)) << windowList();
+  EXPECT_FALSE(session->hasWindow(errorCaption)) << windowList();
+}
+
+TEST_F(MessageBoxes, EscapeAndTheCloseBoxLeaveAYesNoBoxUnanswered) {
+  // Measured: Wine's box answers both with Cancel, where a Yes/No box of Windows ignores them.
+  if (testingExe()) GTEST_SKIP() << "Wine's Yes/No box takes Escape and its close box, unlike Windows'";
+  ASSERT_NO_FATAL_FAILURE(start(largeScreen));
+  WindowInfo question;
+  ASSERT_TRUE(session->findWindow(questionCaption, question));
+  // Escape first: had it answered No, a window would come instead of the refused mode's reason.
+  typeOnBox(question, "Escape");
+  ASSERT_TRUE(session->answerBox(questionCaption, "y")) << session->lastError() << windowList();
+  ASSERT_TRUE(session->answerBox(displayModeCaption, "space")) << session->lastError() << windowList();
+
+  // The offer of a window: anything but Yes would end the program with "Program se uzavrie.".
+  WindowInfo offer;
+  ASSERT_TRUE(session->waitForWindow(windowOfferCaption, offer)) << windowList();
+  typeOnBox(offer, "Escape");
+  // SDL's box does close on its close box; the Linux program shows it again, as a new window.
+  session->watchForDestroy(offer.id);
+  session->requestClose(offer.id);
+  ASSERT_TRUE(session->waitForDestroy(offer.id)) << "the close box did not close SDL's box";
+  WindowInfo again;
+  ASSERT_TRUE(session->waitForWindow(windowOfferCaption, again, effectTimeout)) << "the box did not come back";
+  ASSERT_TRUE(session->answerBox(windowOfferCaption, "y")) << session->lastError() << windowList();
+  WindowInfo window;
+  ASSERT_TRUE(session->waitForWindow(windowTitle, window)) << windowList();
+  EXPECT_FALSE(session->hasWindow(errorCaption)) << windowList();
+}
+
+// The font-missing box, "Chyba načítania obrázka.", as a program started under LANG=C shows it and as
+// one started under C.UTF-8 does: the same pixels, so under either every letter is drawn.
+TEST_F(MessageBoxes, TheSlovakTextReadsTheSameUnderThePlainLocale) {
+  auto showFontBox = [](Session& s, const std::string& locale, Snapshot& shot) {
+    ASSERT_TRUE(s.startDisplay(largeScreen)) << s.lastError();
+    const ProgramFolder program = copyProgram(s.workDir());
+    removeFile(program.dir + "/data/font.bmp");
+    LaunchOptions options;
+    options.locale = locale;
+    ASSERT_TRUE(s.launch(program, options)) << s.lastError();
+    ASSERT_TRUE(s.answerBox(questionCaption, "n")) << s.lastError();
+    WindowInfo box;
+    ASSERT_TRUE(s.waitForWindow("data/font.bmp", box)) << "no font box";
+    // Drawn once two pictures in a row agree and show more than the background.
+    Snapshot previous;
+    const bool drawn = waitUntil(
+        [&] {
+          shot = s.capture(box.x, box.y, box.width, box.height);
+          const bool settled = samePixels(shot, previous) && !shot.pixels.empty();
+          previous = shot;
+          if (!settled) return false;
+          for (const Rgb& p : shot.pixels)
+            if (p.r != shot.pixels[0].r || p.g != shot.pixels[0].g || p.b != shot.pixels[0].b) return true;
+          return false;
+        },
+        effectTimeout);
+    ASSERT_TRUE(drawn) << "the box was never drawn";
+    shot.writePpm(s.workDir() + "/font-box-" + locale + ".ppm");
+  };
+
+  Snapshot plain, utf8;
+  ASSERT_NO_FATAL_FAILURE(showFontBox(*session, "C", plain));
+  Session reference(std::string("MessageBoxes.TheSlovakTextReadsTheSameUnderThePlainLocale-reference"));
+  ASSERT_NO_FATAL_FAILURE(showFontBox(reference, "C.UTF-8", utf8));
+  reference.stop();
+  EXPECT_EQ(plain.width, utf8.width);
+  EXPECT_EQ(plain.height, utf8.height);
+  EXPECT_TRUE(samePixels(plain, utf8)) << "see font-box-C.ppm and font-box-C.UTF-8.ppm in " << session->workDir();
+}
+
+}  // namespace
+}  // namespace e2e
