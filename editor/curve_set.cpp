@@ -47,6 +47,28 @@ void applyCommands() {
     deleteAllCurves();
     keys.down[vk::K] = 0;
   }
+
+  if (keys.down[vk::Back]) {
+    undoLastClick();
+    keys.down[vk::Back] = 0;
+  }
+}
+
+void undoLastClick() {
+  for (int32_t i = 0; i < curveCount; ++i) {
+    Curve* curve = curves[i];
+    if (curve == nullptr || curve->finished) continue;
+    // A Bezier curve's last click is always a point; a Ferguson curve's is a tangent vector when it
+    // has one for every point. An emptied array is freed, as the set frees only non-empty ones.
+    const bool tangent = curve->type == Ferguson && curve->tangentCount == curve->pointCount;
+    ScenePoint*& array = tangent ? curve->tangents : curve->points;
+    int32_t& count = tangent ? curve->tangentCount : curve->pointCount;
+    if (count == 0) continue;
+    if (--count == 0) {
+      delete[] array;
+      array = nullptr;
+    }
+  }
 }
 
 void deleteAllCurves() {
