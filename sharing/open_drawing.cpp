@@ -13,7 +13,7 @@ namespace {
 
 constexpr const char* caption = "Open drawing";
 
-bool refuse(const std::string& text) {
+bool sayNotOpened(const std::string& text) {
   platformMessageBox(MessageBoxOwner::FocusWindow, text.c_str(), caption, mb::Ok | mb::IconExclamation);
   return false;
 }
@@ -28,24 +28,24 @@ bool openDrawingText(const char* text, std::size_t size) {
     if (error.line > 0) message += "line " + std::to_string(error.line) + ": ";
     message += error.what;
     message += ".";
-    return refuse(message);
+    return sayNotOpened(message);
   }
   switch (addDrawingCurves(drawing)) {
     case AddResult::Added:
       return true;
     case AddResult::TooMany:
-      return refuse("The drawing was not opened: its " + std::to_string(drawing.curves.size()) +
+      return sayNotOpened("The drawing was not opened: its " + std::to_string(drawing.curves.size()) +
                     " curves do not fit beside the " + std::to_string(curveCount) +
                     " drawn (at most " + std::to_string(maxCurves) + ").");
     case AddResult::NoMemory:
       break;
   }
-  return refuse("The drawing was not opened: there is not enough memory.");
+  return sayNotOpened("The drawing was not opened: there is not enough memory.");
 }
 
 bool openDrawingFile(const char* path) {
   std::FILE* file = std::fopen(path, "rb");
-  if (file == nullptr) return refuse("The drawing was not opened: the file cannot be read.");
+  if (file == nullptr) return sayNotOpened("The drawing was not opened: the file cannot be read.");
   // One byte past the limit is enough to know the file is too large.
   std::vector<char> bytes;
   char block[65536];
@@ -56,6 +56,6 @@ bool openDrawingFile(const char* path) {
   }
   const bool failed = std::ferror(file) != 0;
   std::fclose(file);
-  if (failed) return refuse("The drawing was not opened: the file cannot be read.");
+  if (failed) return sayNotOpened("The drawing was not opened: the file cannot be read.");
   return openDrawingText(bytes.data(), bytes.size());
 }
