@@ -62,9 +62,17 @@ class Share(scenario.Scenario):
             self.page.wait(lambda: self.downloaded() == name, 20, "the download of " + name)
         self.assertEqual(self.saved_text("splinora-001.splinora"), CUBIC_TEXT)
         self.assertIn('d="M 120 480 C 260 150 520 170 690 450"', self.saved_text("splinora-002.svg"))
-        png = self.page.script("return Array.from(FS.readFile('/Downloads/splinora-003.png').slice(0, 24))")
-        self.assertEqual(bytes(png[:8]), b"\x89PNG\r\n\x1a\n")
-        self.assertEqual(png[16:24], [0, 0, 3, 32, 0, 0, 2, 88])  # 800 x 600
+        # The picture is the frame as shown: the canvas's own pixels below the status line.
+        png = bytes(self.page.script("return Array.from(FS.readFile('/Downloads/splinora-003.png'))"))
+        picture = page.decode_png(png)
+        self.assertEqual((picture.width, picture.height), (800, 600))
+        shown = self.page.shot()
+        differing = sum(1 for y in range(16, 576) for x in range(800) if picture.at(x, y) != shown.at(x, y))
+        self.assertEqual(differing, 0)
+        for t in (0.2, 0.5, 0.8):
+            x, y = bezier_at(CUBIC, t)
+            self.assertTrue(any(page.is_white(picture.at(round(x) + dx, round(y) + dy))
+                                for dx in (-1, 0, 1) for dy in (-1, 0, 1)), "the cubic at t = %g" % t)
         # S from the keyboard saves as on the desktop: all three, the next number.
         self.page.tap("s")
         self.page.wait(lambda: self.downloaded() is not None and self.downloaded().startswith("splinora-004"), 20,
