@@ -4,9 +4,12 @@
 #include <cstdint>
 
 #include "app/lifecycle.h"
+#include "app/program_arguments.h"
 #include "app/shell.h"
 #include "editor/frame.h"
 #include "instruments/instruments.h"
+#include "sharing/open_drawing.h"
+#include "sharing/save_drawing.h"
 #include "system/input_state.h"
 #include "system/platform.h"
 
@@ -23,7 +26,10 @@ bool startProgram() {
   if (platformMessageBox(MessageBoxOwner::None, "Would You Like To Run In Fullscreen Mode?", "Start FullScreen?",
                          mb::YesNo | mb::IconQuestion) == mb::IdNo)
     fullscreen = false;
-  return createAppWindow(windowTitle, sceneWidth, sceneHeight, sceneBits, fullscreen);
+  if (!createAppWindow(windowTitle, sceneWidth, sceneHeight, sceneBits, fullscreen)) return false;
+  // A drawing named on the command line (a file manager's "Open with") is there from the first frame.
+  if (!startDrawing().empty()) openDrawingFile(startDrawing().c_str());
+  return true;
 }
 
 PassResult runFramePass() {
@@ -31,6 +37,11 @@ PassResult runFramePass() {
   if (drew) {
     beginFrameInput();
     drawFrame();
+    // S saves the frame just drawn, before it is presented, as the PNG's pixels.
+    if (keys.down[vk::S]) {
+      keys.down[vk::S] = 0;
+      saveDrawing();
+    }
   }
   // Escape ends the program without presenting the frame just rendered.
   const bool done = keys.down[vk::Escape] != 0;

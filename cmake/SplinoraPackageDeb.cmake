@@ -79,6 +79,8 @@ install(DIRECTORY ${CMAKE_SOURCE_DIR}/data DESTINATION share/splinora)
 install(PROGRAMS ${generated}/splinora DESTINATION bin)
 install(FILES ${generated}/${SPLINORA_APP_ID}.desktop DESTINATION share/applications)
 install(FILES ${generated}/${SPLINORA_APP_ID}.metainfo.xml DESTINATION share/metainfo)
+# The drawing file's type (*.splinora), which the menu entry's MimeType opens with the program.
+install(FILES ${packaging}/splinora-mime.xml DESTINATION share/mime/packages RENAME splinora.xml)
 foreach(size 48 64 128 256)
   install(FILES ${packaging}/icons/splinora-${size}.png DESTINATION share/icons/hicolor/${size}x${size}/apps
           RENAME splinora.png)

@@ -40,8 +40,13 @@ bool fergusonPreview(const Curve& curve, const ScenePoint*& ends, ScenePoint tan
 extern Curve* curves[maxCurves];
 extern int32_t curveCount;
 
-// Space, then 1/2, then the right button, then K, each seeing the effects of the ones before.
+// Space, then 1/2, then the right button, then K, then Backspace, each seeing the effects of the ones
+// before.
 void applyCommands();
+
+// Takes the last click back from every unfinished curve: a Bezier curve's last placed point, a
+// Ferguson curve's last point or tangent vector. Finished curves and empty ones stay as they are.
+void undoLastClick();
 
 // Frees every curve and empties the set; newCurveType and the keys are left as they are.
 void deleteAllCurves();

@@ -1,4 +1,5 @@
 // The set of curves and the keyboard and right-button commands that create, type, finish and delete them.
+#include <cstddef>
 #include <new>
 
 #include "editor/curve.h"
@@ -46,6 +47,36 @@ void applyCommands() {
   if (keys.down[vk::K]) {
     deleteAllCurves();
     keys.down[vk::K] = 0;
+  }
+
+  if (keys.down[vk::Back]) {
+    undoLastClick();
+    keys.down[vk::Back] = 0;
+  }
+}
+
+void undoLastClick() {
+  for (int32_t i = 0; i < curveCount; ++i) {
+    Curve* curve = curves[i];
+    if (curve == nullptr || curve->finished) continue;
+    // A Bezier curve's last click is always a point; a Ferguson curve's is a tangent vector when it
+    // has one for every point. An emptied array is freed, as the set frees only non-empty ones.
+    const bool tangent = curve->type == Ferguson && curve->tangentCount == curve->pointCount;
+    ScenePoint*& array = tangent ? curve->tangents : curve->points;
+    int32_t& count = tangent ? curve->tangentCount : curve->pointCount;
+    if (count == 0) continue;
+    --count;
+    // The array keeps exactly its entries (a Bezier curve's one more, the rubber band); where the
+    // smaller one cannot be had, the larger one serves as well.
+    const bool bezier = curve->type == Bezier;
+    // The rubber band (where the pointer was this frame) takes the place of the point taken back.
+    if (bezier) array[count] = array[count + 1];
+    const int32_t entries = count == 0 ? 0 : (bezier ? count + 1 : count);
+    ScenePoint* smaller = entries == 0 ? nullptr : new (std::nothrow) ScenePoint[static_cast<std::size_t>(entries)];
+    if (entries > 0 && smaller == nullptr) continue;
+    for (int32_t k = 0; k < entries; ++k) smaller[k] = array[k];
+    delete[] array;
+    array = smaller;
   }
 }
 

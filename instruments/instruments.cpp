@@ -8,6 +8,7 @@
 #include "instruments/curve_at_t.h"
 #include "instruments/instrument_state.h"
 #include "instruments/readout.h"
+#include "overlay/bottom_note.h"
 #include "system/input_state.h"
 #include "system/opengl.h"
 
@@ -71,7 +72,8 @@ void stepInstruments() {
   }
 
   glEnable(GL_TEXTURE_2D);
-  if (shown) drawReadout(instrumentState.t, lastHasPoint ? &lastCurve : nullptr);
+  // A note on the same row (what S saved) takes the row for its few seconds.
+  if (shown && !bottomNoteShowing()) drawReadout(instrumentState.t, lastHasPoint ? &lastCurve : nullptr);
   if (help) drawInstrumentsHelp();
   glDisable(GL_TEXTURE_2D);
 }

@@ -3,6 +3,7 @@
 
 #include "system/opengl.h"
 #include "system/input_state.h"
+#include "overlay/bottom_note.h"
 #include "overlay/font.h"
 #include "overlay/frame_timer.h"
 #include "overlay/number_format.h"
@@ -79,5 +80,6 @@ void drawOverlay() {
   timerRestart(frameTimer);
   drawStatusLine();
   if (keys.down[vk::H]) drawHelpScreen();
+  drawBottomNote();
   glDisable(GL_TEXTURE_2D);
 }

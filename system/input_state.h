@@ -39,6 +39,9 @@ constexpr int C = 0x43;
 constexpr int I = 0x49;
 constexpr int P = 0x50;
 constexpr int T = 0x54;
+// Keeping the drawing: Backspace takes back the last click, S saves.
+constexpr int Back = 0x08;
+constexpr int S = 0x53;
 }  // namespace vk
 
 // Records a key or button message; codes outside the table are ignored. A release that comes

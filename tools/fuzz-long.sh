@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Long fuzz run of one target on one core, then a merge of its new coverage into the kept corpus.
-# Usage: tools/fuzz-long.sh bmp|format SECONDS [BUILD_DIR]   (BUILD_DIR defaults to build/fuzz-long)
+# Usage: tools/fuzz-long.sh bmp|format|drawing SECONDS [BUILD_DIR]   (BUILD_DIR defaults to build/fuzz-long)
 # The run works in a scratch corpus under BUILD_DIR seeded from the kept one; -merge=1 then copies into
 # tests/fuzz/<kept corpus> only the inputs that add coverage. A crash input is left in BUILD_DIR and
 # the script fails; keep it under tests/fuzz/regressions/<target>/ once the fault is mended.
@@ -13,10 +13,11 @@ build=${3:-build/fuzz-long}
 case "$target" in
   bmp) kept=tests/fuzz/corpus; max_len=2048 ;;      # the same bounds as fuzz.bmp_smoke
   format) kept=tests/fuzz/format_corpus; max_len=48 ;;  # and fuzz.format_smoke
-  *) echo "usage: $0 bmp|format SECONDS [BUILD_DIR]" >&2; exit 2 ;;
+  drawing) kept=tests/fuzz/drawing_corpus; max_len=4096 ;;  # and fuzz.drawing_smoke
+  *) echo "usage: $0 bmp|format|drawing SECONDS [BUILD_DIR]" >&2; exit 2 ;;
 esac
 if ! [[ "$seconds" =~ ^[0-9]+$ ]]; then
-  echo "usage: $0 bmp|format SECONDS [BUILD_DIR]" >&2
+  echo "usage: $0 bmp|format|drawing SECONDS [BUILD_DIR]" >&2
   exit 2
 fi
 

@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake make g++ pkg-config libgtest-dev libbenchmark-dev libgl-dev  # native build and unit tests
+  zlib1g-dev  # the unit tests inflate the PNGs the program writes, to check every pixel
   g++-mingw-w64-x86-64-posix mingw-w64-tools                          # splinora.exe
   libsdl2-dev xfonts-base libx11-dev libxcb1-dev                      # the Linux program (its boxes need X core fonts)
   wine64 xvfb libx11-dev libxtst-dev libxrandr-dev                    # end-to-end tests, running under Wine

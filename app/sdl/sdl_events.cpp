@@ -5,6 +5,7 @@
 
 #include "app/scene.h"
 #include "app/sdl/sdl_shell.h"
+#include "sharing/open_drawing.h"
 #include "app/shell.h"
 #include "system/input_state.h"
 
@@ -221,6 +222,14 @@ ShellEvent shellNextEvent() {
       break;
     case SDL_WINDOWEVENT:
       handleWindowEvent(event.window);
+      break;
+    case SDL_DROPFILE:
+      // A file dropped on the window: its curves join the drawing (or a box says why not).
+      lastEventCode = 0;
+      if (event.drop.file != nullptr) {
+        openDrawingFile(event.drop.file);
+        SDL_free(event.drop.file);
+      }
       break;
     default:
       lastEventCode = 0;

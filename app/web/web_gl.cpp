@@ -8,6 +8,7 @@
 #include <emscripten/html5.h>
 #include <webgl/webgl1.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -1020,7 +1021,21 @@ void glFinish() {
 void glReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, GLvoid* pixels) {
   if (current == nullptr || current->inBegin) return;
   flush(*current);
-  emscripten_glReadPixels(x, y, width, height, format, type, pixels);
+  if (format != GL_RGB || type != GL_UNSIGNED_BYTE || width <= 0 || height <= 0) {
+    emscripten_glReadPixels(x, y, width, height, format, type, pixels);
+    return;
+  }
+  // WebGL 1 reads bytes only as RGBA: read those and keep three of every four, rows tightly packed
+  // (a pack alignment of 1, which is what the program sets before it reads).
+  const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  std::vector<unsigned char> rgba(count * 4);
+  emscripten_glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  unsigned char* out = static_cast<unsigned char*>(pixels);
+  for (std::size_t i = 0; i < count; ++i) {
+    out[3 * i] = rgba[4 * i];
+    out[3 * i + 1] = rgba[4 * i + 1];
+    out[3 * i + 2] = rgba[4 * i + 2];
+  }
 }
 
 }  // extern "C"

@@ -6,10 +6,18 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include "app/main_loop.h"
+#include "app/program_arguments.h"
 #include "app/shell.h"
 #include "app/web/web_input.h"
 #include "app/web/web_shell.h"
+#include "drawing/drawing_curves.h"
+#include "sharing/open_drawing.h"
+#include "sharing/save_drawing.h"
 #include "system/input_state.h"
 
 namespace {
@@ -24,6 +32,7 @@ bool programKey(int code) {
   switch (code) {
     case vk::Escape: case vk::Space: case vk::One: case vk::Two: case vk::H: case vk::K: case vk::F1:
     case vk::Left: case vk::Right: case vk::T: case vk::C: case vk::P: case vk::I:
+    case vk::Back: case vk::S:
       return true;
     default:
       return false;
@@ -113,7 +122,32 @@ EM_JS(void, announceEnd, (int code), {
   if (typeof Module.onProgramEnd == 'function') Module.onProgramEnd(code);
 });
 
+// Drawing files the page handed over (its file picker, a drop on the canvas), opened by the loop
+// itself: a refusal's box waits for its answer, which only the loop can do.
+std::vector<std::string> queuedDrawings;
+
 }  // namespace
+
+// What the page's buttons call.
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void webTapKey(int code) {
+  setKeyState(static_cast<uint64_t>(code), true);
+  setKeyState(static_cast<uint64_t>(code), false);  // held back until a frame has seen the press
+}
+
+EMSCRIPTEN_KEEPALIVE void webQueueDrawing(const char* path) { queuedDrawings.push_back(path); }
+
+// The drawing as its file's text, for the link; valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* webDrawingText() {
+  static std::string text;
+  Drawing drawing;
+  drawingFromCurves(drawing);
+  text = writeDrawingText(drawing);
+  return text.c_str();
+}
+
+}  // extern "C"
 
 bool webEventCodeHeld = false;
 
@@ -130,11 +164,24 @@ void webListenToCanvas(bool listen) {
 
 // The browser delivers the events between frames, while the loop waits in shellPresent, and the
 // callbacks above handle them then; so the queue is empty whenever the loop looks.
-ShellEvent shellNextEvent() { return ShellEvent::QueueEmpty; }
+ShellEvent shellNextEvent() {
+  if (!queuedDrawings.empty()) {
+    const std::string path = queuedDrawings.front();
+    queuedDrawings.erase(queuedDrawings.begin());
+    openDrawingFile(path.c_str());
+    std::remove(path.c_str());
+    return ShellEvent::Handled;
+  }
+  return ShellEvent::QueueEmpty;
+}
 
 int shellExitCode() { return lastEventCode; }
 
-int main() {
+int main(int argc, char** argv) {
+  // S saves into the program's own folder, which the page hands to the browser as downloads.
+  setSaveFolder("/Downloads");
+  std::string problem;
+  readProgramArguments(argc - 1, argv + 1, problem);
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onKey);
   emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onKey);
   emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, onMouseMove);

@@ -1,6 +1,7 @@
 // The Win32 window with its pixel format and OpenGL rendering context, and the temporary
 // full-screen display mode: the shell hooks the portable lifecycle calls, in its order.
 #include <windows.h>
+#include <shellapi.h>
 
 #include "app/shell.h"
 #include "app/win32/win32_shell.h"
@@ -84,6 +85,7 @@ WindowFailure shellOpenWindow(const char* title, int32_t width, int32_t height, 
   if (!wglMakeCurrent(deviceContext, renderingContext)) return WindowFailure::MakeCurrent;
 
   ShowWindow(appWindow, SW_SHOW);
+  DragAcceptFiles(appWindow, TRUE);  // a drawing file dropped on the window is opened
   SetForegroundWindow(appWindow);
   SetFocus(appWindow);
   return WindowFailure::None;

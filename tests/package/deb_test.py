@@ -29,6 +29,7 @@ FILES = {
     "usr/share/splinora/data/font.bmp": 0o644,
     "usr/share/applications/%s.desktop" % APP_ID: 0o644,
     "usr/share/metainfo/%s.metainfo.xml" % APP_ID: 0o644,
+    "usr/share/mime/packages/splinora.xml": 0o644,
     "usr/share/man/man1/splinora.1.gz": 0o644,
     "usr/share/doc/splinora/copyright": 0o644,
     "usr/share/doc/splinora/changelog.gz": 0o644,
@@ -136,6 +137,15 @@ class Contents(Package):
         shot = re.search(r"<image[^>]*>https://[^/<]+/([^<]+)</image>", metainfo)
         self.assertIsNotNone(shot, metainfo)
         self.assertTrue(os.path.isfile(os.path.join(SOURCE, shot.group(1))), shot.group(1))
+
+    def test_drawing_files_open_with_the_program(self):
+        entry = desktop_entry(self.path("usr/share/applications/%s.desktop" % APP_ID))
+        self.assertEqual(entry["Exec"], "splinora %F")
+        self.assertEqual(entry["MimeType"], "application/x-splinora;")
+        with open(self.path("usr/share/mime/packages/splinora.xml"), encoding="utf-8") as f:
+            mime = f.read()
+        self.assertIn('<mime-type type="application/x-splinora">', mime)
+        self.assertIn('<glob pattern="*.splinora"/>', mime)
 
     def test_the_command_starts_the_program_in_the_folder_of_its_font(self):
         run("sh", "-n", self.path("usr/bin/splinora"))

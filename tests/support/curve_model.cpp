@@ -245,6 +245,8 @@ int64_t CurveModel::frame(const uint8_t* seen) {
   // Where the set outlives the pass, a refused allocation is told apart from a fault by what
   // the program stored: a dropped click leaves the curve as if there had been none.
   const bool setSurvives = !seen[vk::K] && !seen[vk::F1];
+  // Backspace in the same frame takes the click back before the program's state is seen.
+  const bool clickVisible = setSurvives && !seen[vk::Back];
   int64_t explained = 0;
   expected_ = {0, 0, 1, 4};  // the crosshair
   tangentMarks_ = 0;
@@ -254,7 +256,7 @@ int64_t CurveModel::frame(const uint8_t* seen) {
     ModelCurve& slot = slots_[i];
     if (!slot.present) continue;
     ModelCurve withClick = edited(slot, click, p);
-    if (setSurvives && click && !slot.finished && static_cast<int32_t>(i) < curveCount && curves[i] != nullptr &&
+    if (clickVisible && click && !slot.finished && static_cast<int32_t>(i) < curveCount && curves[i] != nullptr &&
         !compareGeometry(*curves[i], withClick).empty()) {
       ModelCurve without = edited(slot, false, p);
       if (compareGeometry(*curves[i], without).empty()) {
@@ -277,7 +279,7 @@ int64_t CurveModel::frame(const uint8_t* seen) {
     if (curvature_) tangentMarks_ += points;
   }
 
-  // The command step: space, then 1 or 2, then the right button, then K.
+  // The command step: space, then 1 or 2, then the right button, then K, then Backspace.
   if (seen[vk::Space]) {
     if (slots_.size() < setCapacity) {
       const size_t index = slots_.size();
@@ -305,6 +307,24 @@ int64_t CurveModel::frame(const uint8_t* seen) {
     clearSlots();
     keys_[vk::K] = 0;
   }
+  // Backspace: an unfinished curve's last click taken back. A Bezier curve's points end with the
+  // rubber-band point, which goes too once no placed point is left.
+  if (seen[vk::Back]) {
+    for (ModelCurve& slot : slots_) {
+      if (!slot.present || slot.finished) continue;
+      if (slot.type == Bezier) {
+        if (slot.points.size() >= 2) slot.points.erase(slot.points.end() - 2);
+        if (slot.points.size() == 1) slot.points.clear();
+      } else if (!slot.tangents.empty() && slot.tangents.size() == slot.points.size()) {
+        slot.tangents.pop_back();
+      } else if (!slot.points.empty()) {
+        slot.points.pop_back();
+      }
+    }
+    keys_[vk::Back] = 0;
+  }
+  // S saves after the frame is drawn; what it writes is checked elsewhere, here only that it is taken.
+  if (seen[vk::S]) keys_[vk::S] = 0;
   return explained;
 }
 

@@ -42,7 +42,10 @@
   X(void, glCallLists, CallLists, (GLsizei n, GLenum type, const GLvoid* lists), (n, type, lists)) \
   X(void, glEnable, Enable, (GLenum cap), (cap))                                                 \
   X(void, glDisable, Disable, (GLenum cap), (cap))                                               \
-  X(void, glBlendFunc, BlendFunc, (GLenum source, GLenum destination), (source, destination))
+  X(void, glBlendFunc, BlendFunc, (GLenum source, GLenum destination), (source, destination)) \
+  X(void, glReadPixels, ReadPixels,                                                              \
+    (GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, GLvoid* pixels), \
+    (x, y, width, height, format, type, pixels))
 
 // The kind of each call, in the order of the list.
 enum class GlOp {

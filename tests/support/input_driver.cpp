@@ -154,6 +154,9 @@ void RandomInput::instrumentKeys(std::vector<Step>& steps, int scale) {
     instrumentHelpHeld_ ? keyUp(steps, vk::I) : keyDown(steps, vk::I);
     instrumentHelpHeld_ = !instrumentHelpHeld_;
   }
+  // Keeping the drawing rides along: Backspace often, S (which writes three files) now and then.
+  if (chance(15 * scale)) tap(steps, vk::Back);
+  if (chance(1 * scale)) tap(steps, vk::S);
 }
 
 void RandomInput::mixedFrame(std::vector<Step>& steps) {

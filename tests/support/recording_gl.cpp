@@ -11,6 +11,8 @@ std::vector<GlCall> recorded;
 GLuint listBaseResult = 1;
 GLuint nextTexture = 1;
 GLint unpackAlignment = 4;
+std::vector<unsigned char> readPixelsFrame;  // what glReadPixels hands back, RGB rows bottom up
+GLsizei readPixelsWidth = 0;
 
 GlCall& record(GlOp op) {
   recorded.push_back(GlCall{op, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, {}});
@@ -102,6 +104,26 @@ void store(GlOpTag<GlOp::CallLists>, GlCall& c, GLsizei n, GLenum type, const GL
   c.bytes.assign(bytes, bytes + n);
 }
 
+// Rectangle in i, format and type in d; the pixels are copied from the scripted frame (tightly
+// packed RGB, which is what the program asks for), zero where it has none.
+void store(GlOpTag<GlOp::ReadPixels>, GlCall& c, GLint x, GLint y, GLsizei width, GLsizei height, GLenum format,
+           GLenum type, GLvoid* pixels) {
+  c.i[0] = x;
+  c.i[1] = y;
+  c.i[2] = width;
+  c.i[3] = height;
+  c.d[0] = format;
+  c.d[1] = type;
+  unsigned char* out = static_cast<unsigned char*>(pixels);
+  for (GLsizei r = 0; r < height; ++r)
+    for (GLsizei col = 0; col < width * 3; ++col) {
+      const size_t from = (static_cast<size_t>(y + r) * static_cast<size_t>(readPixelsWidth) + static_cast<size_t>(x)) * 3 +
+                          static_cast<size_t>(col);
+      out[static_cast<size_t>(r) * static_cast<size_t>(width) * 3 + static_cast<size_t>(col)] =
+          from < readPixelsFrame.size() ? readPixelsFrame[from] : 0;
+    }
+}
+
 template <GlOp op, typename R, typename... A>
 R recordCall(A... arguments) {
   return store(GlOpTag<op>{}, record(op), arguments...);
@@ -112,6 +134,11 @@ R recordCall(A... arguments) {
 namespace recordingGl {
 
 std::vector<GlCall>& calls() { return recorded; }
+
+void setReadPixelsFrame(std::vector<unsigned char> rgb, GLsizei width) {
+  readPixelsFrame = std::move(rgb);
+  readPixelsWidth = width;
+}
 
 void reset() {
   recorded.clear();

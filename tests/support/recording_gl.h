@@ -30,6 +30,8 @@ namespace recordingGl {
 std::vector<GlCall>& calls();
 void reset();                      // forgets the calls and restores the state below
 void setListBaseResult(GLuint base);  // what glGenLists returns (default 1)
+// What glReadPixels reads: RGB rows from the bottom, `width` pixels each (none until set).
+void setReadPixelsFrame(std::vector<unsigned char> rgb, GLsizei width);
 
 // The vertices of every vertex call, in order, as floats (glVertex2i converted).
 std::vector<ScenePoint> vertices();

@@ -1,0 +1,174 @@
+// The drawing file's writer and its strict reader: every accepted text is exactly what the writer
+// writes, so a file read and written again keeps its bytes.
+#include "drawing/drawing_text.h"
+
+#include <cstring>
+
+namespace {
+
+void appendNumbers(std::string& out, const std::vector<int32_t>& numbers) {
+  for (int32_t v : numbers) {
+    out += ' ';
+    out += std::to_string(v);
+  }
+}
+
+// A cursor over one line (without its "\n").
+struct LineReader {
+  const char* at;
+  const char* end;
+  bool started;  // the first word has no space before it
+
+  bool atEnd() const { return at == end; }
+  // The next space-separated word; false at the end of the line. Exactly one space between words.
+  bool word(const char*& start, std::size_t& length, const char*& failure) {
+    if (atEnd()) return false;
+    if (started) {
+      if (*at != ' ') {
+        failure = "words must be separated by one space";
+        return false;
+      }
+      ++at;
+    }
+    started = true;
+    start = at;
+    while (at != end && *at != ' ') ++at;
+    length = static_cast<std::size_t>(at - start);
+    if (length == 0) {
+      failure = "words must be separated by one space";
+      return false;
+    }
+    return true;
+  }
+};
+
+bool equals(const char* start, std::size_t length, const char* word) {
+  return std::strlen(word) == length && std::memcmp(start, word, length) == 0;
+}
+
+// A canonical decimal integer (no "+", no "-0", no leading zeros) within -limit .. limit.
+const char* parseNumber(const char* start, std::size_t length, int32_t limit, int32_t& value) {
+  std::size_t i = 0;
+  const bool negative = start[0] == '-';
+  if (negative) ++i;
+  if (i == length) return "a whole number was expected";
+  for (std::size_t k = i; k < length; ++k)
+    if (start[k] < '0' || start[k] > '9') return "a whole number was expected";
+  if (start[i] == '0' && (length - i > 1 || negative)) return "a number is written with a needless 0 or -";
+  int64_t magnitude = 0;
+  for (std::size_t k = i; k < length; ++k) {
+    magnitude = magnitude * 10 + (start[k] - '0');
+    if (magnitude > limit) return limit == maxDrawingCoordinate ? "a coordinate is beyond 1000000 either way"
+                                                                 : "a vector is beyond 2000000 either way";
+  }
+  value = static_cast<int32_t>(negative ? -magnitude : magnitude);
+  return nullptr;
+}
+
+// The rest of a curve line: its coordinate pairs up to the end or to a "|" (Ferguson's divider).
+const char* readPairs(LineReader& line, int32_t limit, std::vector<int32_t>& numbers, bool& sawDivider) {
+  sawDivider = false;
+  const char* start = nullptr;
+  std::size_t length = 0;
+  const char* failure = nullptr;
+  while (line.word(start, length, failure)) {
+    if (equals(start, length, "|")) {
+      sawDivider = true;
+      break;
+    }
+    int32_t value = 0;
+    if (const char* bad = parseNumber(start, length, limit, value)) return bad;
+    numbers.push_back(value);
+  }
+  if (failure != nullptr) return failure;
+  if (numbers.size() % 2 != 0) return "an x without its y";
+  return nullptr;
+}
+
+const char* readCurve(LineReader line, DrawingCurve& curve) {
+  const char* start = nullptr;
+  std::size_t length = 0;
+  const char* failure = nullptr;
+  if (!line.word(start, length, failure)) return "a line must start with bezier or ferguson";
+  if (equals(start, length, "bezier"))
+    curve.type = Bezier;
+  else if (equals(start, length, "ferguson"))
+    curve.type = Ferguson;
+  else
+    return "a line must start with bezier or ferguson";
+
+  if (!line.word(start, length, failure)) return failure != nullptr ? failure : "finished or open is missing";
+  if (equals(start, length, "finished"))
+    curve.finished = true;
+  else if (equals(start, length, "open"))
+    curve.finished = false;
+  else
+    return "finished or open was expected after the type";
+
+  bool divider = false;
+  if (const char* bad = readPairs(line, maxDrawingCoordinate, curve.points, divider)) return bad;
+  if (curve.type == Bezier) {
+    if (divider) return "a Bezier curve has no tangent vectors";
+    // A finished curve is drawn with its points and the last pointer position, so never with one.
+    if (curve.finished && curve.points.size() == 2) return "a finished Bezier curve has no point or at least two";
+    return nullptr;
+  }
+  if (!divider) return "a Ferguson curve needs \"|\" before its tangent vectors";
+  bool second = false;
+  if (const char* bad = readPairs(line, maxDrawingVector, curve.tangents, second)) return bad;
+  if (second) return "a Ferguson curve has one \"|\"";
+  const std::size_t n = curve.points.size();
+  const std::size_t m = curve.tangents.size();
+  if (m != n && m + 2 != n) return "a Ferguson curve has as many tangent vectors as points, or one fewer";
+  return nullptr;
+}
+
+}  // namespace
+
+std::string writeDrawingText(const Drawing& drawing) {
+  std::string out = drawingHeader;
+  out += '\n';
+  for (const DrawingCurve& curve : drawing.curves) {
+    out += curve.type == Bezier ? "bezier" : "ferguson";
+    out += curve.finished ? " finished" : " open";
+    appendNumbers(out, curve.points);
+    if (curve.type == Ferguson) {
+      out += " |";
+      appendNumbers(out, curve.tangents);
+    }
+    out += '\n';
+  }
+  return out;
+}
+
+bool readDrawingText(const char* text, std::size_t size, Drawing& drawing, DrawingError& error) {
+  drawing.curves.clear();
+  const auto refuse = [&](int64_t line, const char* what) {
+    drawing.curves.clear();
+    error = {line, what};
+    return false;
+  };
+  if (size > maxDrawingFile) return refuse(0, "the file is larger than 16 MiB");
+  if (size == 0 || text[size - 1] != '\n') return refuse(0, "the file does not end with a line end");
+
+  const char* at = text;
+  const char* const end = text + size;
+  int64_t lineNumber = 0;
+  while (at != end) {
+    ++lineNumber;
+    const char* lineEnd = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
+    const std::size_t length = static_cast<std::size_t>(lineEnd - at);
+    if (length > maxDrawingLine) return refuse(lineNumber, "the line is longer than 1 MiB");
+    if (lineNumber == 1) {
+      if (!equals(at, length, drawingHeader)) return refuse(1, "the first line is not \"splinora drawing 1\"");
+    } else {
+      if (drawing.curves.size() >= 200) return refuse(lineNumber, "a drawing has at most 200 curves");
+      DrawingCurve curve{Bezier, false, {}, {}};
+      if (length == 0) return refuse(lineNumber, "the line is empty");
+      if (const char* bad = readCurve(LineReader{at, lineEnd, false}, curve)) return refuse(lineNumber, bad);
+      drawing.curves.push_back(std::move(curve));
+    }
+    at = lineEnd + 1;
+  }
+  return true;
+}

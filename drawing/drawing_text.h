@@ -1,0 +1,45 @@
+// The drawing file (.splinora): the curves as text, written canonically and read strictly.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "system/input_state.h"
+
+// One curve as the file holds it. Bezier: its control points as drawn (a finished curve's last one is
+// where the pointer stood when it was finished; an open curve lists only its placed points).
+// Ferguson: its placed points and tangent vectors, as many vectors as points or one fewer.
+struct DrawingCurve {
+  CurveType type;
+  bool finished;
+  std::vector<int32_t> points;    // x, y, x, y, ... in scene units
+  std::vector<int32_t> tangents;  // dx, dy, ... (Ferguson only)
+};
+
+struct Drawing {
+  std::vector<DrawingCurve> curves;
+};
+
+// What the reader accepts: the program's 200 curves, coordinates whose every integer a float holds
+// exactly (vectors are differences of two points), a line and a file of a size no drawing needs.
+constexpr int32_t maxDrawingCoordinate = 1000000;
+constexpr int32_t maxDrawingVector = 2 * maxDrawingCoordinate;
+constexpr std::size_t maxDrawingLine = std::size_t{1} << 20;
+constexpr std::size_t maxDrawingFile = std::size_t{16} << 20;
+
+// The first line of every drawing file.
+constexpr const char* drawingHeader = "splinora drawing 1";
+
+// The canonical text: the header, then one line per curve, every line ending in "\n".
+std::string writeDrawingText(const Drawing& drawing);
+
+// Why a text was refused: the line (1 is the header; 0 for the file as a whole) and what is wrong.
+struct DrawingError {
+  int64_t line;
+  const char* what;
+};
+
+// Reads a drawing file; on a refusal `error` says where and why, and `drawing` is left empty.
+// Every text it accepts is canonical: written again it gives the same bytes.
+bool readDrawingText(const char* text, std::size_t size, Drawing& drawing, DrawingError& error);

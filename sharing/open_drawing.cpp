@@ -1,0 +1,61 @@
+// Reading a drawing file within its size limit, and the boxes that explain a refusal.
+#include "sharing/open_drawing.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "drawing/drawing_curves.h"
+#include "editor/curve.h"
+#include "system/platform.h"
+
+namespace {
+
+constexpr const char* caption = "Open drawing";
+
+bool sayNotOpened(const std::string& text) {
+  platformMessageBox(MessageBoxOwner::FocusWindow, text.c_str(), caption, mb::Ok | mb::IconExclamation);
+  return false;
+}
+
+}  // namespace
+
+bool openDrawingText(const char* text, std::size_t size) {
+  Drawing drawing;
+  DrawingError error{0, ""};
+  if (!readDrawingText(text, size, drawing, error)) {
+    std::string message = "The drawing was not opened: ";
+    if (error.line > 0) message += "line " + std::to_string(error.line) + ": ";
+    message += error.what;
+    message += ".";
+    return sayNotOpened(message);
+  }
+  switch (addDrawingCurves(drawing)) {
+    case AddResult::Added:
+      return true;
+    case AddResult::TooMany:
+      return sayNotOpened("The drawing was not opened: its " + std::to_string(drawing.curves.size()) +
+                    " curves do not fit beside the " + std::to_string(curveCount) +
+                    " drawn (at most " + std::to_string(maxCurves) + ").");
+    case AddResult::NoMemory:
+      break;
+  }
+  return sayNotOpened("The drawing was not opened: there is not enough memory.");
+}
+
+bool openDrawingFile(const char* path) {
+  std::FILE* file = std::fopen(path, "rb");
+  if (file == nullptr) return sayNotOpened("The drawing was not opened: the file cannot be read.");
+  // One byte past the limit is enough to know the file is too large.
+  std::vector<char> bytes;
+  char block[65536];
+  std::size_t got = 0;
+  while ((got = std::fread(block, 1, sizeof block, file)) > 0) {
+    bytes.insert(bytes.end(), block, block + got);
+    if (bytes.size() > maxDrawingFile) break;
+  }
+  const bool failed = std::ferror(file) != 0;
+  std::fclose(file);
+  if (failed) return sayNotOpened("The drawing was not opened: the file cannot be read.");
+  return openDrawingText(bytes.data(), bytes.size());
+}

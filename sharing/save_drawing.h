@@ -1,0 +1,14 @@
+// S: the drawing, its SVG and its PNG saved side by side under the first free number.
+#pragma once
+
+#include <string>
+
+// The folder S saves into; empty until the shell sets it (then S saves into the working folder).
+void setSaveFolder(const std::string& folder);
+const std::string& saveFolder();
+
+// Saves splinora-NNN.splinora, .svg and .png (NNN the first number from 001 that none of the three
+// names has) from the frame just drawn and not yet presented, and shows on the bottom row what was
+// saved where or why nothing was. Each file is written under a temporary name and renamed, so a
+// failure leaves no partial file; the drawing itself is never touched.
+void saveDrawing();

@@ -1,0 +1,41 @@
+// libFuzzer target: any bytes through the drawing reader give a refusal with a line and a reason, or
+// a drawing within the limits that the writer turns back into exactly the same bytes.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "drawing/drawing_text.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const char* text = reinterpret_cast<const char*>(data);
+  Drawing drawing;
+  DrawingError error{-1, nullptr};
+  if (!readDrawingText(text, size, drawing, error)) {
+    // A refusal names a line of the text (or 0, the file as a whole) and says what is wrong.
+    if (error.what == nullptr || error.what[0] == '\0' || error.line < 0 || !drawing.curves.empty()) std::abort();
+    int64_t lines = 0;
+    for (size_t i = 0; i < size; ++i) lines += text[i] == '\n';
+    if (error.line > lines + 1) std::abort();
+    return 0;
+  }
+  if (drawing.curves.size() > 200) std::abort();
+  for (const DrawingCurve& curve : drawing.curves) {
+    for (int32_t v : curve.points)
+      if (v > maxDrawingCoordinate || v < -maxDrawingCoordinate) std::abort();
+    for (int32_t v : curve.tangents)
+      if (v > maxDrawingVector || v < -maxDrawingVector) std::abort();
+    if (curve.points.size() % 2 != 0 || curve.tangents.size() % 2 != 0) std::abort();
+    if (curve.type == Bezier && !curve.tangents.empty()) std::abort();
+    // What the editing step could have made: a Ferguson curve has a vector per point or one fewer; a
+    // finished Bezier curve is drawn with no point or at least two.
+    if (curve.type == Ferguson && curve.tangents.size() != curve.points.size() &&
+        curve.tangents.size() + 2 != curve.points.size())
+      std::abort();
+    if (curve.type == Bezier && curve.finished && curve.points.size() == 2) std::abort();
+  }
+  const std::string again = writeDrawingText(drawing);
+  if (again.size() != size || std::memcmp(again.data(), data, size) != 0) std::abort();
+  return 0;
+}

@@ -1,0 +1,199 @@
+// The drawing file: seeded drawings made by clicks survive the file bit for bit, and every malformed
+// text is refused with its line and reason, leaving the set as it was.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "drawing/drawing_curves.h"
+#include "drawing/drawing_text.h"
+#include "editor/curve.h"
+#include "editor/frame.h"
+#include "sharing/open_drawing.h"
+#include "tests/support/editor_state.h"
+#include "tests/support/seeded_random.h"
+
+namespace {
+
+class DrawingFile : public ::testing::Test {
+ protected:
+  void SetUp() override { resetEditorState(); }
+  void TearDown() override { resetEditorState(); }
+
+  static void frameAt(int32_t x, int32_t y, std::initializer_list<int> codes = {}) {
+    fakePlatform::setPointer(x, y);
+    for (int code : codes) keys.down[code] = 1;
+    drawFrame();
+  }
+
+  // A drawing made as a user makes one: curves of both types begun, clicked, some finished, with
+  // Backspace now and then, the pointer anywhere a desktop puts it (negative too).
+  static void drawSeeded(uint64_t seed) {
+    uint64_t state = seed;
+    const int curvesWanted = 1 + static_cast<int>(nextSeededRandom(state) % 12);
+    for (int c = 0; c < curvesWanted; ++c) {
+      newCurveType = nextSeededRandom(state) % 2 ? Bezier : Ferguson;
+      frameAt(0, 0, {vk::Space});
+      const int clicks = static_cast<int>(nextSeededRandom(state) % 9);
+      for (int k = 0; k < clicks; ++k) {
+        const int32_t x = static_cast<int32_t>(nextSeededRandom(state) % 3000) - 1000;
+        const int32_t y = static_cast<int32_t>(nextSeededRandom(state) % 3000) - 1000;
+        frameAt(x, y, {nextSeededRandom(state) % 7 == 0 ? vk::Back : vk::LeftButton});
+      }
+      if (nextSeededRandom(state) % 3 == 0) frameAt(static_cast<int32_t>(nextSeededRandom(state) % 800), 40,
+                                                    {vk::RightButton});
+    }
+  }
+
+  static std::string textOfSet() {
+    Drawing drawing;
+    EXPECT_TRUE(drawingFromCurves(drawing));
+    return writeDrawingText(drawing);
+  }
+
+  // Every vertex of a frame, bit for bit, with the pointer at one place.
+  static std::vector<ScenePoint> frameVertices() {
+    recordingGl::reset();
+    frameAt(640, 123);
+    return recordingGl::vertices();
+  }
+};
+
+bool sameBits(const std::vector<ScenePoint>& a, const std::vector<ScenePoint>& b) {
+  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(ScenePoint)) == 0);
+}
+
+TEST_F(DrawingFile, SeededDrawingsComeBackAsTheSameCurvesAndTheSameBytes) {
+  for (uint64_t seed = 1; seed <= 60; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    resetEditorState();
+    drawSeeded(seed);
+    const std::string text = textOfSet();
+    const std::vector<ScenePoint> before = frameVertices();
+    const int32_t count = curveCount;
+
+    deleteAllCurves();
+    ASSERT_TRUE(openDrawingText(text.data(), text.size()));
+    EXPECT_TRUE(fakePlatform::shownBoxes().empty());
+    ASSERT_EQ(curveCount, count);
+    EXPECT_TRUE(sameBits(frameVertices(), before));  // every curve, guide line and rubber band
+    EXPECT_EQ(textOfSet(), text);
+
+    // And the text alone: read and written again, the same bytes.
+    Drawing drawing;
+    DrawingError error{};
+    ASSERT_TRUE(readDrawingText(text.data(), text.size(), drawing, error)) << error.line << ": " << error.what;
+    EXPECT_EQ(writeDrawingText(drawing), text);
+  }
+}
+
+TEST_F(DrawingFile, OpenCurvesGoOnTakingClicksWhereTheyStopped) {
+  const std::string text = std::string(drawingHeader) + "\nbezier open 10 20 30 40\nferguson open 5 6 | \n";
+  // (the trailing space above is refused; the same without it is read)
+  const std::string good = std::string(drawingHeader) + "\nbezier open 10 20 30 40\nferguson open 5 6 |\n";
+  EXPECT_FALSE(openDrawingText(text.data(), text.size()));
+  ASSERT_TRUE(openDrawingText(good.data(), good.size()));
+  ASSERT_EQ(curveCount, 2);
+  frameAt(100, 99, {vk::LeftButton});
+  EXPECT_EQ(curves[0]->pointCount, 3);
+  EXPECT_EQ(curves[0]->points[2].x, 100.0f);
+  EXPECT_EQ(curves[0]->points[2].y, 500.0f);
+  ASSERT_EQ(curves[1]->tangentCount, 1);  // the click was the first point's vector
+  EXPECT_EQ(curves[1]->tangents[0].x, 95.0f);
+  EXPECT_EQ(curves[1]->tangents[0].y, 494.0f);
+}
+
+struct Refusal {
+  const char* name;
+  std::string text;
+  int64_t line;
+  const char* what;
+};
+
+std::string header() { return std::string(drawingHeader) + "\n"; }
+
+TEST_F(DrawingFile, EveryRefusalNamesItsLineAndReasonAndLoadsNothing) {
+  std::string manyCurves = header();
+  for (int i = 0; i < 201; ++i) manyCurves += "bezier open\n";
+  const Refusal refusals[] = {
+      {"empty", "", 0, "the file does not end with a line end"},
+      {"no final line end", header() + "bezier open 1 2", 0, "the file does not end with a line end"},
+      {"too large", std::string(maxDrawingFile + 1, '\n'), 0, "the file is larger than 16 MiB"},
+      {"other header", "splinora drawing 2\n", 1, "the first line is not \"splinora drawing 1\""},
+      {"carriage return", std::string(drawingHeader) + "\r\n", 1, "the first line is not \"splinora drawing 1\""},
+      {"unknown type", header() + "bezier open\nspline open\n", 3, "a line must start with bezier or ferguson"},
+      {"leading space", header() + " bezier open\n", 2, "a line must start with bezier or ferguson"},
+      {"empty line", header() + "\n", 2, "the line is empty"},
+      {"no state", header() + "bezier\n", 2, "finished or open is missing"},
+      {"bad state", header() + "bezier done\n", 2, "finished or open was expected after the type"},
+      {"two spaces", header() + "bezier open  1 2\n", 2, "words must be separated by one space"},
+      {"trailing space", header() + "bezier open 1 2 \n", 2, "words must be separated by one space"},
+      {"not a number", header() + "bezier open 1 x\n", 2, "a whole number was expected"},
+      {"a fraction", header() + "bezier open 1 2.5\n", 2, "a whole number was expected"},
+      {"a plus", header() + "bezier open +1 2\n", 2, "a whole number was expected"},
+      {"leading zero", header() + "bezier open 01 2\n", 2, "a number is written with a needless 0 or -"},
+      {"minus zero", header() + "bezier open -0 2\n", 2, "a number is written with a needless 0 or -"},
+      {"coordinate too far", header() + "bezier open 1000001 2\n", 2, "a coordinate is beyond 1000000 either way"},
+      {"huge number", header() + "bezier open 1 -99999999999999999999\n", 2, "a coordinate is beyond 1000000 either way"},
+      {"vector too far", header() + "ferguson open 0 0 | 2000001 0\n", 2, "a vector is beyond 2000000 either way"},
+      {"odd count", header() + "bezier open 1 2 3\n", 2, "an x without its y"},
+      {"Bezier with vectors", header() + "bezier open 1 2 | 3 4\n", 2, "a Bezier curve has no tangent vectors"},
+      {"finished Bezier of one point", header() + "bezier finished 1 2\n", 2,
+       "a finished Bezier curve has no point or at least two"},
+      {"Ferguson without divider", header() + "ferguson open 1 2\n", 2,
+       "a Ferguson curve needs \"|\" before its tangent vectors"},
+      {"two dividers", header() + "ferguson open 1 2 | 3 4 | 5 6\n", 2, "a Ferguson curve has one \"|\""},
+      {"too many vectors", header() + "ferguson open 1 2 | 3 4 5 6\n", 2,
+       "a Ferguson curve has as many tangent vectors as points, or one fewer"},
+      {"too few vectors", header() + "ferguson open 1 2 3 4 5 6 | 3 4\n", 2,
+       "a Ferguson curve has as many tangent vectors as points, or one fewer"},
+      {"201 curves", manyCurves, 202, "a drawing has at most 200 curves"},
+      {"overlong line", header() + "bezier open" + std::string(maxDrawingLine, ' ') + "\n", 2,
+       "the line is longer than 1 MiB"},
+      {"a zero byte", header() + std::string("bezier open 1\0 2\n", 17), 2, "a whole number was expected"},
+  };
+  for (const Refusal& r : refusals) {
+    SCOPED_TRACE(r.name);
+    resetEditorState();
+    Drawing drawing;
+    drawing.curves.push_back({Bezier, false, {1, 2}, {}});
+    DrawingError error{-1, nullptr};
+    EXPECT_FALSE(readDrawingText(r.text.data(), r.text.size(), drawing, error));
+    EXPECT_EQ(error.line, r.line);
+    EXPECT_STREQ(error.what, r.what);
+    EXPECT_TRUE(drawing.curves.empty());
+
+    // Through the program: one box saying the same, and not one curve added.
+    frameAt(0, 0, {vk::Space});
+    EXPECT_FALSE(openDrawingText(r.text.data(), r.text.size()));
+    EXPECT_EQ(curveCount, 1);
+    ASSERT_EQ(fakePlatform::shownBoxes().size(), 1u);
+    const ShownMessageBox& box = fakePlatform::shownBoxes()[0];
+    const std::string where = r.line > 0 ? "line " + std::to_string(r.line) + ": " : "";
+    EXPECT_EQ(box.text, "The drawing was not opened: " + where + r.what + ".");
+    EXPECT_EQ(box.caption, "Open drawing");
+    EXPECT_EQ(box.flags, mb::Ok | mb::IconExclamation);
+  }
+}
+
+TEST_F(DrawingFile, CurvesThatDoNotFitBesideTheDrawnOnesAreRefusedTogether) {
+  std::string text = header();
+  for (int i = 0; i < 3; ++i) text += "bezier finished 1 2 3 4\n";
+  for (int i = 0; i < 198; ++i) frameAt(0, 0, {vk::Space});
+  EXPECT_FALSE(openDrawingText(text.data(), text.size()));
+  EXPECT_EQ(curveCount, 198);
+  ASSERT_EQ(fakePlatform::shownBoxes().size(), 1u);
+  EXPECT_EQ(fakePlatform::shownBoxes()[0].text,
+            "The drawing was not opened: its 3 curves do not fit beside the 198 drawn (at most 200).");
+  frameAt(0, 0, {vk::K});
+  EXPECT_TRUE(openDrawingText(text.data(), text.size()));
+  EXPECT_EQ(curveCount, 3);
+}
+
+TEST_F(DrawingFile, AFileThatCannotBeReadIsSaidSo) {
+  EXPECT_FALSE(openDrawingFile("/nonexistent-folder/none.splinora"));
+  ASSERT_EQ(fakePlatform::shownBoxes().size(), 1u);
+  EXPECT_EQ(fakePlatform::shownBoxes()[0].text, "The drawing was not opened: the file cannot be read.");
+}
+
+}  // namespace
