@@ -105,7 +105,11 @@ function splinoraCopyLink() {
 Module['postRun'] = [].concat(Module['postRun'] || [], function bindSharing() {
   const on = (id, handler) => {
     const button = document.getElementById(id);
-    if (button) button.addEventListener('click', handler);
+    if (!button) return;
+    // Pressed with a pointer, a button leaves the focus where it was (the drawing area, whose keys
+    // go on working), as the key buttons do; Tab still reaches it.
+    button.addEventListener('mousedown', event => event.preventDefault());
+    button.addEventListener('click', handler);
   };
   on('splinora-save-picture', () => splinoraSave('.png'));
   on('splinora-save-drawing', () => splinoraSave('.splinora'));

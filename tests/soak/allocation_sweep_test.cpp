@@ -123,7 +123,10 @@ TEST_P(AllocationSweep, EveryRunEndsCleanAndKeepsTheModel) {
   const Refusal refusal = std::get<0>(GetParam());
   const int shard = std::get<1>(GetParam());
   const int64_t total = sessionAllocations();
-  ASSERT_GT(total, 1000);
+  // The session must still allocate enough to sweep (the curves' arrays, the font, the construction's
+  // scratch; the Bezier drawing itself no longer allocates): a session that stopped allocating would
+  // prove nothing.
+  ASSERT_GT(total, 500);
   int64_t runs = 0;
   int64_t completed = 0;
   for (int64_t n = 1 + shard; n <= total; n += shards) {
