@@ -14,24 +14,31 @@ namespace {
 
 // The pointer's last page position, and its canvas position when last read: where the browser
 // has told nothing yet, or there is no canvas to measure against, the last reading stands.
-int32_t pointerClientX = 0;
-int32_t pointerClientY = 0;
+double pointerClientX = 0.0;
+double pointerClientY = 0.0;
 bool pointerKnown = false;
 DesktopPoint pointer = {0, 0};
 
 // The page position in canvas pixels, also beyond the canvas, as the desktop position is read
-// anywhere: 0 without a shown canvas, 1 beyond it, 2 over it. A canvas stretched in full screen is
-// drawn centred at the largest size that keeps its shape.
-EM_JS(int, canvasPoint, (const char* canvasId, int clientX, int clientY, int32_t* x, int32_t* y), {
+// anywhere: 0 without a shown canvas, 1 beyond it, 2 over it. The browser puts the canvas's edges on
+// the nearest device pixels. Scaled without smoothing it shows in each device pixel the canvas pixel
+// under that pixel's middle, and the pointer reads the one shown under it; smoothed (shown smaller
+// than its pixels) no one pixel is shown, and the pointer's point itself is read.
+EM_JS(int, canvasPoint, (const char* canvasId, double clientX, double clientY, int32_t* x, int32_t* y), {
   const canvas = document.getElementById(UTF8ToString(canvasId));
   if (!canvas || canvas.hidden) return 0;
   const box = canvas.getBoundingClientRect();
-  const scale = Math.min(box.width / canvas.width, box.height / canvas.height);
-  if (!(scale > 0)) return 0;
-  const left = box.left + (box.width - canvas.width * scale) / 2;
-  const top = box.top + (box.height - canvas.height * scale) / 2;
-  const px = Math.floor((clientX - left) / scale);
-  const py = Math.floor((clientY - top) / scale);
+  const ratio = window.devicePixelRatio || 1;
+  const x0 = Math.round(box.left * ratio);
+  const y0 = Math.round(box.top * ratio);
+  const shownWidth = Math.round(box.right * ratio) - x0;
+  const shownHeight = Math.round(box.bottom * ratio) - y0;
+  if (!(shownWidth > 0 && shownHeight > 0)) return 0;
+  const pixelated = canvas.style.imageRendering == 'pixelated';
+  const deviceX = pixelated ? Math.floor(clientX * ratio) + 0.5 : clientX * ratio;
+  const deviceY = pixelated ? Math.floor(clientY * ratio) + 0.5 : clientY * ratio;
+  const px = Math.floor((deviceX - x0) * canvas.width / shownWidth);
+  const py = Math.floor((deviceY - y0) * canvas.height / shownHeight);
   HEAP32[x >> 2] = px;
   HEAP32[y >> 2] = py;
   return px >= 0 && py >= 0 && px < canvas.width && py < canvas.height ? 2 : 1;
@@ -93,17 +100,21 @@ int iconIndex(unsigned flags) {
 
 }  // namespace
 
-void webSetPointer(int32_t clientX, int32_t clientY) {
+void webSetPointerAt(double clientX, double clientY) {
   pointerClientX = clientX;
   pointerClientY = clientY;
   pointerKnown = true;
 }
 
-bool webPointerOverCanvas(int32_t clientX, int32_t clientY) {
+void webSetPointer(int32_t clientX, int32_t clientY) { webSetPointerAt(clientX, clientY); }
+
+bool webPointerAtOverCanvas(double clientX, double clientY) {
   int32_t x = 0;
   int32_t y = 0;
   return canvasPoint(webCanvasId, clientX, clientY, &x, &y) == 2;
 }
+
+bool webPointerOverCanvas(int32_t clientX, int32_t clientY) { return webPointerAtOverCanvas(clientX, clientY); }
 
 // Measured now, not when the pointer last moved: a pointer that has not moved since the canvas
 // appeared, or since full screen stretched it, is where the canvas is now.

@@ -223,14 +223,12 @@ class Page:
     # The canvas.
     def canvas_box(self):
         """Where the canvas's picture is in the viewport, (left, top, width, height), or None while
-        there is none. In full screen the picture keeps its shape, centred in the canvas's box."""
+        there is none. The picture fills the canvas's box, in the page and in full screen."""
         return self.script("""
             const c = document.getElementById('splinora-canvas');
             if (!c || c.hidden) return null;
             const r = c.getBoundingClientRect();
-            const scale = Math.min(r.width / c.width, r.height / c.height);
-            const w = c.width * scale, h = c.height * scale;
-            return [r.left + (r.width - w) / 2, r.top + (r.height - h) / 2, w, h];""")
+            return [r.left, r.top, r.width, r.height];""")
 
     def wait_canvas(self):
         return self.wait(self.canvas_box, 20, "the canvas")
