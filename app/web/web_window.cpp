@@ -1,7 +1,9 @@
 // The browser shell's window: a canvas in the page's stage with its WebGL context, shown as large
 // as the page leaves room for and sharp; the browser's full-screen mode of the stage as the display
-// mode; and presenting at the browser's next frame.
+// mode; a context the browser loses, and gives back, said so and built again; and presenting at the
+// browser's next frame.
 #include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
 
 #include "app/shell.h"
 #include "app/web/web_gl.h"
@@ -163,6 +165,12 @@ EM_JS(void, fitScene, (const char* stageId, const char* canvasId), {
   Module.splinoraFitScene();
 });
 
+// The note over the stage while the browser holds the canvas's drawing surface.
+EM_JS(void, showSurfaceLost, (int lost), {
+  const note = document.getElementById('splinora-lost');
+  if (note) note.hidden = lost == 0;
+});
+
 // The canvas, hidden until the context is made; its drawing buffer is the client area.
 EM_JS(int, createCanvas, (const char* stageId, const char* canvasId, const char* title, int width, int height), {
   const stage = document.getElementById(UTF8ToString(stageId));
@@ -224,6 +232,20 @@ EM_ASYNC_JS(void, waitForNextFrame, (), {
   });
 });
 
+// Mobile browsers take the drawing surface back under memory pressure. The page says so, and asks
+// for it back (the browser restores only a context whose loss was prevented from being final); the
+// program runs on meanwhile, its drawing going nowhere.
+EM_BOOL onContextLost(int, const void*, void*) {
+  showSurfaceLost(1);
+  return EM_TRUE;  // preventDefault
+}
+
+// The program's curves are untouched: the context is built again and the next frame draws them.
+EM_BOOL onContextRestored(int, const void*, void*) {
+  if (webglRestoreContext(webContext)) showSurfaceLost(0);
+  return EM_TRUE;
+}
+
 }  // namespace
 
 void webFitScene() { fitScene(webStageId, webCanvasId); }
@@ -246,13 +268,18 @@ void webFullscreenChanged() {
 }
 
 // In full screen the stage, which the browser has made full screen, holds the canvas shown as large
-// as the screen allows.
+// as the screen allows. A new canvas has a context of its own, which is not lost.
 WindowFailure shellOpenWindow(const char* title, int32_t width, int32_t height, int32_t, bool) {
+  showSurfaceLost(0);
   if (!createCanvas(webStageId, webCanvasId, title, width, height))
     return WindowFailure::Window;
   webListenToCanvas(true);
   webContext = webglCreateContext(webCanvasSelector);
   if (webContext == 0) return WindowFailure::RenderingContext;
+  // Deleting the context removes these with every handler of the canvas, before the loss that
+  // deleting it causes is told.
+  emscripten_set_webglcontextlost_callback(webCanvasSelector, nullptr, EM_FALSE, onContextLost);
+  emscripten_set_webglcontextrestored_callback(webCanvasSelector, nullptr, EM_FALSE, onContextRestored);
   if (!webglMakeCurrent(webContext)) return WindowFailure::MakeCurrent;
   fitScene(webStageId, webCanvasId);
   showCanvas(webCanvasId);
