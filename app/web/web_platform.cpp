@@ -1,5 +1,6 @@
 // The platform services of the portable code in the browser: the pointer in canvas pixels, message
-// boxes as dialogs in the page (the program waits for the answer), and the browser's clocks.
+// boxes as dialogs in the page (the program waits for the answer; the page's address may answer the
+// start-up question), and the browser's clocks.
 #include <emscripten/emscripten.h>
 
 #include <cmath>
@@ -42,6 +43,27 @@ EM_JS(int, canvasPoint, (const char* canvasId, double clientX, double clientY, i
   HEAP32[x >> 2] = px;
   HEAP32[y >> 2] = py;
   return px >= 0 && py >= 0 && px < canvas.width && py < canvas.height ? 2 : 1;
+});
+
+// The start-up question answered by the page's address: index.html?start=window answers No, and
+// ?start=fullscreen Yes, for a course page that embeds it. The browser grants full screen only from
+// a click or a key press, so for Yes the page first asks for one ("Start" over the stage) unless
+// full screen is not allowed at all (a frame without the permission), where Yes is answered at
+// once and the refused mode is told as the program tells it. 0 without an answer in the address.
+EM_ASYNC_JS(int, startAnswer, (const char* stageId), {
+  const start = new URLSearchParams(location.search).get('start');
+  if (start === 'window') return 7;
+  if (start !== 'fullscreen') return 0;
+  const prompt = document.getElementById('splinora-start');
+  const button = prompt ? prompt.querySelector('button') : null;
+  if (!document.fullscreenEnabled || !button) return 6;
+  await new Promise(resolve => {
+    button.addEventListener('click', resolve, {once: true});
+    prompt.hidden = false;
+    button.focus({preventScroll: true});
+  });
+  prompt.hidden = true;
+  return 6;
 });
 
 // The page's dialog: the caption, the text (its Windows-1250 bytes decoded by the browser) and the
@@ -125,9 +147,18 @@ DesktopPoint platformPointerPosition() {
   return pointer;
 }
 
-// Every box is modal to the page, with or without an owner window.
+// Every box is modal to the page, with or without an owner window. The first box of the page's run is
+// the start-up question, which the page's address may have answered.
 int platformMessageBox(MessageBoxOwner, const char* text, const char* caption, unsigned flags) {
   const bool yesNo = mb::asksYesNo(flags);
+  static bool first = true;
+  const bool startQuestion = first && yesNo && mb::icon(flags) == mb::IconQuestion;
+  first = false;
+  if (startQuestion) {
+    webFitScene();
+    const int answer = startAnswer(webStageId);
+    if (answer != 0) return answer;
+  }
   webMessageBoxOpen = true;
   const int answer = showDialog(text, static_cast<int>(std::strlen(text)), caption, static_cast<int>(std::strlen(caption)),
                                 yesNo ? 1 : 0, iconIndex(flags));
