@@ -143,17 +143,22 @@ EM_JS(void, fitScene, (const char* stageId, const char* canvasId), {
       if (!canvas) return;
       const rendering = size[0] >= sceneWidth ? 'pixelated' : 'auto';
       if (canvas.style.imageRendering !== rendering) canvas.style.imageRendering = rendering;
-      // Its top-left corner on a device pixel (a centred box may fall between two), moved without
-      // changing the layout, so that every canvas pixel covers the same device pixels.
+      // Its top-left corner on a device pixel (a centred box may fall between two), and on a CSS
+      // pixel where those are whole device pixels, as its size; moved by a relative position, which
+      // changes no other box (a transform's fraction of a pixel is not always drawn as such), so
+      // that every canvas pixel covers the same device pixels.
       if (shown) {
         const box = shown.getBoundingClientRect();
         const shift = shown.splinoraShift || [0, 0];
         const left = box.left - shift[0] + window.scrollX;
         const top = box.top - shift[1] + window.scrollY;
-        const dx = Math.floor(left * ratio + 0.001) / ratio - left;
-        const dy = Math.floor(top * ratio + 0.001) / ratio - top;
+        const unit = Number.isInteger(ratio) ? 1 : 1 / ratio;
+        const dx = Math.floor(left / unit + 0.001) * unit - left;
+        const dy = Math.floor(top / unit + 0.001) * unit - top;
         if (dx !== shift[0] || dy !== shift[1]) {
-          shown.style.transform = dx || dy ? 'translate(' + dx + 'px, ' + dy + 'px)' : "";
+          shown.style.position = dx || dy ? 'relative' : "";
+          shown.style.left = dx ? dx + 'px' : "";
+          shown.style.top = dy ? dy + 'px' : "";
           shown.splinoraShift = [dx, dy];
         }
       }

@@ -1,8 +1,8 @@
 """The scene shown as large as the window allows and sharp, judged at the screen's device pixels: at
 a device pixel ratio of 2 every canvas pixel is 2 x 2 device pixels of one colour; a window narrower
-than the scene shows all of it, following the window as it changes; a phone in portrait shows it
-across its width, and full screen fills a larger screen, neither smoothing a colour; and everywhere
-the crosshair under the pointer."""
+than the scene shows all of it, following the window as it changes; a phone shows it across its
+width upright and centred on its side, and full screen fills a larger screen, none smoothing a
+colour; and everywhere the crosshair under the pointer."""
 import math
 
 from selenium.webdriver.common.actions.action_builder import ActionBuilder
@@ -175,27 +175,29 @@ class NarrowWindow(Fitted):
                         self.expect_crosshair_under(*self.css_of(*spot), page.is_lit)
 
 
-class PhoneInPortrait(Fitted):
-    """A phone's screen through DevTools: 390 x 844 CSS pixels of 3 x 3 device pixels each."""
+class Phone(Fitted):
+    """A phone's screen through DevTools: 390 x 844 CSS pixels of 3 x 3 device pixels each, upright
+    (the scene across the screen) and on its side (the scene centred, as high as the room)."""
 
-    def setUp(self):
-        super().setUp()
-        self.page.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
-                                         {"width": 390, "height": 844, "deviceScaleFactor": 3, "mobile": True})
-        self.page.driver.get(self.server.url)
-
-    def test_the_scene_across_the_screen_with_no_colour_smoothed(self):
-        self.start_windowed()
-        left, top, width, height = self.page.canvas_box()
-        self.assertEqual(left, 0)
-        self.assertAlmostEqual(width, 390, delta=0.01)
-        self.assertLessEqual(top + height, 844)
-        for spot in (self.POINTER, (300, 500), (40, 100)):
-            self.expect_crosshair_under(*self.css_of(*spot))
-        shot = self.draw_curve()
-        self.assertEqual(self.unmixed_count(shot), 0, "device pixels of mixed colours")
-        # 1.4625 device pixels per canvas pixel: a one-pixel line is one or two of them.
-        self.assertIn(self.line_widths(shot, BLUE, column=400, around=self.P1[1]), ([1], [2]))
+    def test_the_scene_fitted_with_no_colour_smoothed(self):
+        for width, height in ((390, 844), (844, 390)):
+            with self.subTest(screen=(width, height)):
+                self.page.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+                    "width": width, "height": height, "deviceScaleFactor": 3, "mobile": True})
+                self.page.driver.get(self.server.url)
+                self.start_windowed()
+                left, top, shown_width, shown_height = self.page.canvas_box()
+                self.assertGreaterEqual(left, 0)
+                self.assertLessEqual(left + shown_width, width)
+                self.assertLessEqual(top + shown_height, height)
+                if width < height:
+                    self.assertEqual((left, shown_width), (0, width))
+                for spot in (self.POINTER, (300, 500), (40, 100)):
+                    self.expect_crosshair_under(*self.css_of(*spot))
+                shot = self.draw_curve()
+                self.assertEqual(self.unmixed_count(shot), 0, "device pixels of mixed colours")
+                # Between one and two device pixels per canvas pixel: a one-pixel line is one or two.
+                self.assertIn(self.line_widths(shot, BLUE, column=400, around=self.P1[1]), ([1], [2]))
 
 
 class FullScreenOnALargerScreen(Fitted):
