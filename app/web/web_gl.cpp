@@ -1,6 +1,8 @@
 // OpenGL 1.1 as the program calls it, on WebGL 1: immediate mode in every primitive mode gathered
 // into one vertex buffer per draw, the projection and modelview matrices, display lists recorded and
-// replayed with the state calls in them, textures and the switches. Not here: matrix stacks,
+// replayed with the state calls in them, textures and the switches. A context the browser loses and
+// gives back is built again with what it held (its program, buffer, textures and their pixels, the
+// state set on it), so the program goes on as if nothing had happened. Not here: matrix stacks,
 // lighting, fog, texture matrices, glFrustum (so every vertex keeps w = 1), a texture border colour.
 // A call not here either fails to link (no such function) or, for a mode or value of a function
 // that is here, stops a debug build naming it (a release build says so once on the console).
@@ -115,14 +117,35 @@ void multiply(Matrix m, const Matrix r) {
 
 float clampUnit(GLfloat value) { return value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value); }
 
-// A texture as the program set it up; WebGL is given what draws the same (see webglWrap).
+// One glTexImage2D or glTexSubImage2D as it was called, with a copy of its pixels, so that a lost
+// context gets the same texture again.
+struct TextureUpload {
+  bool whole = true;  // glTexImage2D; else glTexSubImage2D at x, y
+  GLint level = 0;
+  GLint x = 0;
+  GLint y = 0;
+  GLsizei width = 0;
+  GLsizei height = 0;
+  GLint internalFormat = GL_RGB;
+  GLenum format = GL_RGB;
+  GLenum type = GL_UNSIGNED_BYTE;
+  GLint alignment = 4;  // the unpack alignment the rows were laid out with
+  bool hasPixels = false;
+  std::vector<uint8_t> pixels;
+};
+
+// A texture as the program set it up; WebGL is given what draws the same (see webglWrap). The
+// program's names are this layer's own, so they stay valid when a lost context's WebGL textures
+// are made again under other ids.
 struct TextureState {
+  GLuint webgl = 0;  // the WebGL texture behind the name, made when the name is first bound
   GLsizei width = 0;
   GLsizei height = 0;
   GLint wrapS = GL_REPEAT;
   GLint wrapT = GL_REPEAT;
   GLint minFilter = GL_NEAREST_MIPMAP_LINEAR;
   GLint magFilter = GL_LINEAR;
+  std::vector<TextureUpload> uploads;  // in their order; a whole upload of a level drops that level's earlier ones
 };
 
 bool powerOfTwo(GLsizei n) { return n > 0 && (n & (n - 1)) == 0; }
@@ -171,9 +194,24 @@ struct Context {
 
   // Textures by name; name 0, OpenGL's default texture, is a WebGL texture of its own here.
   std::map<GLuint, TextureState> textures;
-  GLuint defaultTexture = 0;
+  GLuint nextTextureName = 1;
   GLuint boundName = 0;
   TextureState* bound = nullptr;
+
+  // The state set on WebGL outside the textures, to set again on a context given back.
+  GLclampf clearColour[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  bool viewportSet = false;
+  GLint viewport[4] = {0, 0, 0, 0};
+  bool scissorSet = false;
+  GLint scissor[4] = {0, 0, 0, 0};
+  GLenum blendSource = GL_ONE;
+  GLenum blendDestination = GL_ZERO;
+  std::map<GLenum, bool> switches;  // the capabilities turned on or off, by their last setting
+  GLfloat lineWidth = 1.0f;
+  GLfloat pointSize = 1.0f;
+  GLboolean colourMask[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
+  GLint unpackAlignment = 4;
+  GLint packAlignment = 4;
 
   // Gathered vertices not yet drawn, all lines or all triangles, all under the same state.
   std::vector<float> batch;
@@ -240,7 +278,8 @@ GLuint compileShader(GLenum kind, const char* source) {
   return shader;
 }
 
-bool setUp(Context& c) {
+// The shader program that stands for the fixed-function pipeline, and the vertex buffer.
+bool makeProgramAndBuffer(Context& c) {
   const GLuint vs = compileShader(GL_VERTEX_SHADER, vertexShader);
   const GLuint fs = compileShader(GL_FRAGMENT_SHADER, fragmentShader);
   if (vs == 0 || fs == 0) return false;
@@ -262,12 +301,9 @@ bool setUp(Context& c) {
   emscripten_glUniform1i(emscripten_glGetUniformLocation(c.program, "texture"), 0);
   emscripten_glUniform1f(c.texturingUniform, 0.0f);
   c.pointSizeUniform = emscripten_glGetUniformLocation(c.program, "pointSize");
-  emscripten_glUniform1f(c.pointSizeUniform, 1.0f);
-
-  emscripten_glGenTextures(1, &c.defaultTexture);
-  emscripten_glBindTexture(GL_TEXTURE_2D, c.defaultTexture);
-  c.boundName = 0;
-  c.bound = &c.textures[0];
+  emscripten_glUniform1f(c.pointSizeUniform, c.pointSize);
+  c.projectionDirty = true;
+  c.texturingSent = false;
 
   emscripten_glGenBuffers(1, &c.buffer);
   emscripten_glBindBuffer(GL_ARRAY_BUFFER, c.buffer);
@@ -278,6 +314,14 @@ bool setUp(Context& c) {
   emscripten_glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
   emscripten_glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
   emscripten_glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(7 * sizeof(float)));
+  return true;
+}
+
+void doBindTexture(Context& c, GLenum target, GLuint texture);
+
+bool setUp(Context& c) {
+  if (!makeProgramAndBuffer(c)) return false;
+  doBindTexture(c, GL_TEXTURE_2D, 0);
   c.ready = true;
   return true;
 }
@@ -515,6 +559,7 @@ void doSwitch(Context& c, GLenum cap, bool on) {
     c.texture2D = on;
   } else if (webglCapability(cap)) {
     flush(c);
+    c.switches[cap] = on;
     if (on)
       emscripten_glEnable(cap);
     else
@@ -524,22 +569,25 @@ void doSwitch(Context& c, GLenum cap, bool on) {
   }
 }
 
+// A name bound for the first time becomes a texture, as in OpenGL, whether or not glGenTextures
+// gave it out.
 void doBindTexture(Context& c, GLenum target, GLuint texture) {
   if (c.inBegin) return;
   flush(c);
   if (target != GL_TEXTURE_2D) {
-    emscripten_glBindTexture(target, texture);
+    unsupported("glBindTexture of target " + hex(target));
     return;
   }
-  emscripten_glBindTexture(target, texture == 0 ? c.defaultTexture : texture);
+  TextureState& t = c.textures[texture];
+  if (t.webgl == 0) emscripten_glGenTextures(1, &t.webgl);
+  emscripten_glBindTexture(GL_TEXTURE_2D, t.webgl);
   c.boundName = texture;
-  c.bound = &c.textures[texture];
+  c.bound = &t;
 }
 
 // The bound texture's parameters as WebGL takes them, sent again whenever the program changes one
 // or the size, which decides the wrapping WebGL can have.
-void sendTextureState(Context& c) {
-  const TextureState& t = *c.bound;
+void sendTextureState(const TextureState& t) {
   emscripten_glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, webglWrap(t, t.wrapS));
   emscripten_glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, webglWrap(t, t.wrapT));
   emscripten_glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, t.minFilter);
@@ -550,7 +598,7 @@ void doTexParameter(Context& c, GLenum target, GLenum name, GLint value) {
   if (c.inBegin) return;
   flush(c);
   if (target != GL_TEXTURE_2D || c.bound == nullptr) {
-    emscripten_glTexParameteri(target, name, value);
+    unsupported("glTexParameteri of target " + hex(target));
     return;
   }
   TextureState& t = *c.bound;
@@ -561,11 +609,15 @@ void doTexParameter(Context& c, GLenum target, GLenum name, GLint value) {
     case GL_TEXTURE_MAG_FILTER: t.magFilter = value; break;
     default: unsupported("glTexParameteri(" + hex(name) + ")"); return;
   }
-  sendTextureState(c);
+  sendTextureState(t);
 }
 
-void doClearColor(Context&, GLclampf red, GLclampf green, GLclampf blue, GLclampf alpha) {
-  emscripten_glClearColor(clampUnit(red), clampUnit(green), clampUnit(blue), clampUnit(alpha));
+void doClearColor(Context& c, GLclampf red, GLclampf green, GLclampf blue, GLclampf alpha) {
+  c.clearColour[0] = clampUnit(red);
+  c.clearColour[1] = clampUnit(green);
+  c.clearColour[2] = clampUnit(blue);
+  c.clearColour[3] = clampUnit(alpha);
+  emscripten_glClearColor(c.clearColour[0], c.clearColour[1], c.clearColour[2], c.clearColour[3]);
 }
 
 void doClear(Context& c, GLbitfield mask) {
@@ -578,36 +630,54 @@ void doClear(Context& c, GLbitfield mask) {
 void doViewport(Context& c, GLint x, GLint y, GLsizei width, GLsizei height) {
   if (c.inBegin) return;
   flush(c);
+  c.viewportSet = true;
+  c.viewport[0] = x;
+  c.viewport[1] = y;
+  c.viewport[2] = width;
+  c.viewport[3] = height;
   emscripten_glViewport(x, y, width, height);
 }
 
 void doPointSize(Context& c, GLfloat size) {
   if (c.inBegin || !(size > 0.0f)) return;
   flush(c);
+  c.pointSize = size;
   emscripten_glUniform1f(c.pointSizeUniform, size);
 }
 
 void doLineWidth(Context& c, GLfloat width) {
   if (c.inBegin || !(width > 0.0f)) return;
   flush(c);
+  c.lineWidth = width;
   emscripten_glLineWidth(width);
 }
 
 void doScissor(Context& c, GLint x, GLint y, GLsizei width, GLsizei height) {
   if (c.inBegin) return;
   flush(c);
+  c.scissorSet = true;
+  c.scissor[0] = x;
+  c.scissor[1] = y;
+  c.scissor[2] = width;
+  c.scissor[3] = height;
   emscripten_glScissor(x, y, width, height);
 }
 
 void doColorMask(Context& c, GLboolean red, GLboolean green, GLboolean blue, GLboolean alpha) {
   if (c.inBegin) return;
   flush(c);
+  c.colourMask[0] = red;
+  c.colourMask[1] = green;
+  c.colourMask[2] = blue;
+  c.colourMask[3] = alpha;
   emscripten_glColorMask(red, green, blue, alpha);
 }
 
 void doBlendFunc(Context& c, GLenum source, GLenum destination) {
   if (c.inBegin) return;
   flush(c);
+  c.blendSource = source;
+  c.blendDestination = destination;
   emscripten_glBlendFunc(source, destination);
 }
 
@@ -713,6 +783,109 @@ GLenum webglTextureFormat(GLint internalFormat) {
   }
 }
 
+// The bytes WebGL reads for an upload: rows padded to the unpack alignment, but for the last one.
+// 0 for a format or type this layer does not keep.
+size_t uploadBytes(const TextureUpload& u) {
+  size_t pixelBytes = 0;
+  if (u.type == GL_UNSIGNED_BYTE) {
+    switch (u.format) {
+      case GL_ALPHA: case GL_LUMINANCE: pixelBytes = 1; break;
+      case GL_LUMINANCE_ALPHA: pixelBytes = 2; break;
+      case GL_RGB: pixelBytes = 3; break;
+      case GL_RGBA: pixelBytes = 4; break;
+      default: break;
+    }
+  } else if (u.type == GL_UNSIGNED_SHORT_5_6_5 || u.type == GL_UNSIGNED_SHORT_4_4_4_4 ||
+             u.type == GL_UNSIGNED_SHORT_5_5_5_1) {
+    pixelBytes = 2;
+  }
+  if (pixelBytes == 0 || u.width <= 0 || u.height <= 0) return 0;
+  const size_t row = pixelBytes * static_cast<size_t>(u.width);
+  const auto alignment = static_cast<size_t>(u.alignment);
+  const size_t paddedRow = (row + alignment - 1) / alignment * alignment;
+  return paddedRow * static_cast<size_t>(u.height - 1) + row;
+}
+
+TextureUpload upload(bool whole, GLint level, GLint x, GLint y, GLsizei width, GLsizei height, GLint internalFormat,
+                     GLenum format, GLenum type) {
+  TextureUpload u;
+  u.whole = whole;
+  u.level = level;
+  u.x = x;
+  u.y = y;
+  u.width = width;
+  u.height = height;
+  u.internalFormat = internalFormat;
+  u.format = format;
+  u.type = type;
+  return u;
+}
+
+// Keeps a copy of what was uploaded, for a lost context. A whole upload of a level makes what
+// was kept for that level useless.
+void keepUpload(Context& c, TextureState& t, TextureUpload upload, const GLvoid* pixels) {
+  upload.alignment = c.unpackAlignment;
+  if (upload.whole) {
+    auto& kept = t.uploads;
+    for (auto it = kept.begin(); it != kept.end();) it = it->level == upload.level ? kept.erase(it) : it + 1;
+  }
+  if (pixels != nullptr && upload.width > 0 && upload.height > 0) {
+    const size_t bytes = uploadBytes(upload);
+    if (bytes == 0) {
+      unsupported("keeping a texture of format " + hex(upload.format) + " and type " + hex(upload.type) +
+                  " for a lost context");
+    } else {
+      const auto* from = static_cast<const uint8_t*>(pixels);
+      upload.pixels.assign(from, from + bytes);
+      upload.hasPixels = true;
+    }
+  }
+  t.uploads.push_back(std::move(upload));
+}
+
+// A context given back has lost every WebGL object: each texture is made again under its name, with
+// its parameters and its uploads in their order, then the program, the buffer and the state.
+bool rebuild(Context& c) {
+  for (auto& entry : c.textures) entry.second.webgl = 0;
+  for (auto& entry : c.textures) {
+    TextureState& t = entry.second;
+    emscripten_glGenTextures(1, &t.webgl);
+    if (t.webgl == 0) return false;
+    emscripten_glBindTexture(GL_TEXTURE_2D, t.webgl);
+    for (const TextureUpload& u : t.uploads) {
+      emscripten_glPixelStorei(GL_UNPACK_ALIGNMENT, u.alignment);
+      const GLvoid* pixels = u.hasPixels ? u.pixels.data() : nullptr;
+      if (u.whole)
+        emscripten_glTexImage2D(GL_TEXTURE_2D, u.level, u.internalFormat, u.width, u.height, 0, u.format, u.type,
+                                pixels);
+      else if (pixels != nullptr)
+        emscripten_glTexSubImage2D(GL_TEXTURE_2D, u.level, u.x, u.y, u.width, u.height, u.format, u.type, pixels);
+    }
+    sendTextureState(t);
+  }
+  emscripten_glPixelStorei(GL_UNPACK_ALIGNMENT, c.unpackAlignment);
+  emscripten_glPixelStorei(GL_PACK_ALIGNMENT, c.packAlignment);
+  const GLuint bound = c.boundName;
+  c.ready = false;
+  if (!makeProgramAndBuffer(c)) return false;
+  c.ready = true;
+  doBindTexture(c, GL_TEXTURE_2D, bound);
+
+  emscripten_glClearColor(c.clearColour[0], c.clearColour[1], c.clearColour[2], c.clearColour[3]);
+  if (c.viewportSet) emscripten_glViewport(c.viewport[0], c.viewport[1], c.viewport[2], c.viewport[3]);
+  if (c.scissorSet) emscripten_glScissor(c.scissor[0], c.scissor[1], c.scissor[2], c.scissor[3]);
+  emscripten_glBlendFunc(c.blendSource, c.blendDestination);
+  for (const auto& entry : c.switches) {
+    if (entry.second)
+      emscripten_glEnable(entry.first);
+    else
+      emscripten_glDisable(entry.first);
+  }
+  emscripten_glLineWidth(c.lineWidth);
+  emscripten_glColorMask(c.colourMask[0], c.colourMask[1], c.colourMask[2], c.colourMask[3]);
+  return true;
+}
+
 }  // namespace
 
 intptr_t webglCreateContext(const char* canvasSelector) {
@@ -764,6 +937,19 @@ bool webglDeleteContext(intptr_t context) {
 
 void webglFlush() {
   if (current != nullptr) flush(*current);
+}
+
+// A context never made current has nothing to build again: its first make-current sets it up.
+bool webglRestoreContext(intptr_t context) {
+  const auto found = contexts.find(static_cast<EMSCRIPTEN_WEBGL_CONTEXT_HANDLE>(context));
+  if (found == contexts.end()) return false;
+  if (!found->second->ready) return true;
+  const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE previous = emscripten_webgl_get_current_context();
+  if (previous != found->first && emscripten_webgl_make_context_current(found->first) != EMSCRIPTEN_RESULT_SUCCESS)
+    return false;
+  const bool rebuilt = rebuild(*found->second);
+  if (previous != found->first) emscripten_webgl_make_context_current(previous);
+  return rebuilt;
 }
 
 extern "C" {
@@ -914,7 +1100,13 @@ void glCallLists(GLsizei n, GLenum type, const GLvoid* lists) {
 // Textures: names and pixel storage run at once, as in OpenGL; the rest flushes what was gathered
 // with the old texture state first.
 void glGenTextures(GLsizei n, GLuint* textures) {
-  if (current != nullptr && n > 0 && textures != nullptr) emscripten_glGenTextures(n, textures);
+  if (current == nullptr || n <= 0 || textures == nullptr) return;
+  Context& c = *current;
+  for (GLsizei i = 0; i < n; ++i) {
+    while (c.textures.count(c.nextTextureName) != 0 || c.nextTextureName == 0) ++c.nextTextureName;
+    textures[i] = c.nextTextureName;
+    c.textures[c.nextTextureName++];  // reserved; a WebGL texture once it is bound
+  }
 }
 
 // Deleting the bound texture binds texture 0, as in OpenGL.
@@ -924,14 +1116,21 @@ void glDeleteTextures(GLsizei n, const GLuint* textures) {
   flush(c);
   for (GLsizei i = 0; i < n; ++i) {
     if (textures[i] == 0) continue;
+    const auto found = c.textures.find(textures[i]);
+    if (found == c.textures.end()) continue;
     if (textures[i] == c.boundName) doBindTexture(c, GL_TEXTURE_2D, 0);
-    c.textures.erase(textures[i]);
+    if (found->second.webgl != 0) emscripten_glDeleteTextures(1, &found->second.webgl);
+    c.textures.erase(found);
   }
-  emscripten_glDeleteTextures(n, textures);
 }
 
 void glPixelStorei(GLenum name, GLint value) {
-  if (current != nullptr) emscripten_glPixelStorei(name, value);
+  if (current == nullptr) return;
+  if (name == GL_UNPACK_ALIGNMENT && (value == 1 || value == 2 || value == 4 || value == 8))
+    current->unpackAlignment = value;
+  if (name == GL_PACK_ALIGNMENT && (value == 1 || value == 2 || value == 4 || value == 8))
+    current->packAlignment = value;
+  emscripten_glPixelStorei(name, value);
 }
 
 void glTexParameteri(GLenum target, GLenum name, GLint value) {
@@ -952,13 +1151,19 @@ void glTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei widt
     unsupported("a texture border (glTexImage2D border " + std::to_string(border) + ")");
     return;
   }
+  if (target != GL_TEXTURE_2D || c.bound == nullptr) {
+    unsupported("glTexImage2D of target " + hex(target));
+    return;
+  }
   flush(c);
   const GLenum base = webglTextureFormat(internalFormat);
   emscripten_glTexImage2D(target, level, static_cast<GLint>(base), width, height, 0, format, type, pixels);
-  if (target == GL_TEXTURE_2D && level == 0 && c.bound != nullptr) {
-    c.bound->width = width;
-    c.bound->height = height;
-    sendTextureState(c);
+  TextureState& t = *c.bound;
+  keepUpload(c, t, upload(true, level, 0, 0, width, height, static_cast<GLint>(base), format, type), pixels);
+  if (level == 0) {
+    t.width = width;
+    t.height = height;
+    sendTextureState(t);
   }
 }
 
@@ -969,8 +1174,13 @@ void glTexSubImage2D(GLenum target, GLint level, GLint x, GLint y, GLsizei width
     unsupported("glTexSubImage2D inside a display list");
     if (!current->executeWhileRecording) return;
   }
+  if (target != GL_TEXTURE_2D || current->bound == nullptr) {
+    unsupported("glTexSubImage2D of target " + hex(target));
+    return;
+  }
   flush(*current);
   emscripten_glTexSubImage2D(target, level, x, y, width, height, format, type, pixels);
+  keepUpload(*current, *current->bound, upload(false, level, x, y, width, height, 0, format, type), pixels);
 }
 
 void glClearColor(GLclampf red, GLclampf green, GLclampf blue, GLclampf alpha) {

@@ -20,9 +20,17 @@ void webListenToCanvas(bool listen);
 extern bool webMessageBoxOpen;
 
 // The pointer's last position in the page (CSS pixels from the viewport's top-left), kept by the
-// event handling; the program reads it in canvas pixels, measured against the canvas as it is then.
+// event handling; the program reads it in canvas pixels, measured against the canvas as it is then
+// (through its scale on the screen, to the canvas pixel the browser shows under the pointer).
+// Pointer Events give fractions of a CSS pixel, which on a dense screen tell canvas pixels apart.
 void webSetPointer(int32_t clientX, int32_t clientY);
+void webSetPointerAt(double clientX, double clientY);
 bool webPointerOverCanvas(int32_t clientX, int32_t clientY);
+bool webPointerAtOverCanvas(double clientX, double clientY);
+
+// Sizes the scene on the page to the room there is for it (and listens for the window's changes
+// from the first call on); the window code does it at every frame.
+void webFitScene();
 
 // The browser entered or left full screen: the window code sees whether it left on its own.
 void webFullscreenChanged();

@@ -1,9 +1,12 @@
 """The page under test: a loopback web server for the built page and headless Chromium driving it.
 
 Input goes in as real DOM events through WebDriver; the page is judged from screenshots, decoded
-here, in canvas pixels (the canvas's top-left pixel is (0, 0), scene y = 599 - pixel y).
+here, in canvas pixels (the canvas's top-left pixel is (0, 0), scene y = 599 - pixel y). A
+screenshot has the screen's device pixels: at a device scale factor of 2 each CSS pixel is 2 x 2 of
+them.
 """
 import functools
+import math
 import http.server
 import os
 import shutil
@@ -75,14 +78,19 @@ def copy_page(without=()):
     return folder, os.path.join(folder, "page")
 
 
-def chromium_options(profile):
+def chromium_options(profile, scale_factor=1, window_size=(1100, 860), screen=None):
+    """Headless Chromium's switches: CSS pixels of scale_factor device pixels each, a window of
+    window_size, and a screen (what full screen fills) of screen device pixels, 800 x 600 unless given."""
     options = webdriver.ChromeOptions()
     options.binary_location = CHROMIUM
     for argument in ("--headless=new", "--use-angle=swiftshader", "--use-gl=angle", "--enable-unsafe-swiftshader",
                      "--disable-background-networking", "--disable-component-update", "--disable-sync",
                      "--no-first-run", "--disable-quic", "--disable-extensions", "--disable-default-apps",
-                     "--force-device-scale-factor=1", "--window-size=1100,860", "--user-data-dir=" + profile):
+                     "--force-device-scale-factor=%g" % scale_factor, "--window-size=%d,%d" % tuple(window_size),
+                     "--user-data-dir=" + profile):
         options.add_argument(argument)
+    if screen:
+        options.add_argument("--screen-info={%dx%d}" % tuple(screen))
     if os.geteuid() == 0:
         options.add_argument("--no-sandbox")  # Chromium refuses to start as root with its sandbox
     return options
@@ -123,11 +131,13 @@ def is_lit(c):
 
 
 class Page:
-    """One Chromium with the page open; every method waits by polling with a deadline."""
+    """One Chromium with the page open; every method waits by polling with a deadline. `browser`
+    takes chromium_options' scale_factor, window_size and screen."""
 
-    def __init__(self, url):
+    def __init__(self, url, **browser):
         self.profile = tempfile.mkdtemp(prefix="splinora-chromium-")
-        self.driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=chromium_options(self.profile))
+        self.driver = webdriver.Chrome(service=Service(CHROMEDRIVER),
+                                       options=chromium_options(self.profile, **browser))
         self.driver.set_script_timeout(30)
         self.driver.get(url)
 
@@ -175,14 +185,12 @@ class Page:
     # The canvas.
     def canvas_box(self):
         """Where the canvas's picture is in the viewport, (left, top, width, height), or None while
-        there is none. In full screen the picture keeps its shape, centred in the canvas's box."""
+        there is none. The picture fills the canvas's box, in the page and in full screen."""
         return self.script("""
             const c = document.getElementById('splinora-canvas');
             if (!c || c.hidden) return null;
             const r = c.getBoundingClientRect();
-            const scale = Math.min(r.width / c.width, r.height / c.height);
-            const w = c.width * scale, h = c.height * scale;
-            return [r.left + (r.width - w) / 2, r.top + (r.height - h) / 2, w, h];""")
+            return [r.left, r.top, r.width, r.height];""")
 
     def wait_canvas(self):
         return self.wait(self.canvas_box, 20, "the canvas")
@@ -198,11 +206,14 @@ class Page:
         return self.script("""const s = document.getElementById('splinora-status');
                               return s.hidden ? '' : s.textContent;""")
 
+    def device_ratio(self):
+        return self.script("return window.devicePixelRatio")
+
     def shot(self):
         """The canvas as shown, cut from a screenshot of the page, in canvas pixels."""
-        left, top, width, height = self.wait_canvas()
+        left, top, right, bottom = device_box(self.wait_canvas(), self.device_ratio())
         picture = decode_png(self.driver.get_screenshot_as_png())
-        return Cropped(picture, left, top, width / 800.0, height / 600.0)
+        return Cropped(picture, left, top, (right - left) / 800.0, (bottom - top) / 600.0)
 
     def wait_shot(self, predicate, timeout=20.0, what="the picture"):
         found = []
@@ -374,3 +385,16 @@ def press_control(page, label):
     """Clicks a button of the page with the mouse, as a person would, and waits for a frame."""
     ActionChains(page.driver).move_to_element(control(page, label)).click().perform()
     page.settle()
+
+
+# Device pixels: the screen's own, which screenshots have.
+def device_edge(css, ratio):
+    """The device pixel edge the browser puts a box's CSS edge on: the nearest one."""
+    return math.floor(css * ratio + 0.5)
+
+
+def device_box(box, ratio):
+    """A (left, top, width, height) box in CSS pixels as (left, top, right, bottom) device pixel edges."""
+    left, top, width, height = box
+    return (device_edge(left, ratio), device_edge(top, ratio), device_edge(left + width, ratio),
+            device_edge(top + height, ratio))

@@ -10,6 +10,7 @@ import page
 class Scenario(unittest.TestCase):
     headers = None  # extra response headers of the server, e.g. a permissions policy
     without = ()    # files left out of the served copy of the page
+    browser = {}    # the browser's device scale factor, window and screen (page.chromium_options)
 
     def setUp(self):
         if not page.page_built():
@@ -19,7 +20,7 @@ class Scenario(unittest.TestCase):
         self.server = page.Server(served, self.headers)
         self.addCleanup(shutil.rmtree, self.folder, True)
         self.addCleanup(self.server.close)
-        self.page = page.Page(self.server.url)
+        self.page = page.Page(self.server.url, **self.browser)
         self.addCleanup(self.page.close)
 
     def prepare(self, served):
