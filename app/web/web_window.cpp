@@ -122,7 +122,13 @@ EM_JS(void, fitScene, (const char* stageId, const char* canvasId), {
         const end = footer ? footer.getBoundingClientRect() : scene;
         height = root.clientHeight - (end.top + window.scrollY - scene.height);
         size = sizeFor(width, height);
-        const pageHeight = end.bottom + window.scrollY - scene.height + size[1] / ratio;
+        // The page ends with whatever comes last below the key hints (more rows of buttons).
+        let bottom = end.bottom;
+        for (const element of document.body.children) {
+          if (element.tagName === 'SCRIPT' || element.tagName === 'DIALOG' || element.hidden) continue;
+          bottom = Math.max(bottom, element.getBoundingClientRect().bottom);
+        }
+        const pageHeight = bottom + window.scrollY - scene.height + size[1] / ratio;
         if (pageHeight > root.clientHeight + 0.5) size = sizeFor(width - bar, height);
       }
       if (!(size[0] > 0 && size[1] > 0)) return;

@@ -60,7 +60,7 @@ class StartAnswered(scenario.Scenario):
 class InAFrame(scenario.Scenario):
     """The page in an iframe of a host page served from another origin, as a course page has it."""
 
-    def host(self, query, allow=True, size=(640, 560)):
+    def host(self, query, allow=True, size=(640, 660)):
         folder = tempfile.mkdtemp(prefix="splinora-host-")
         self.addCleanup(shutil.rmtree, folder, True)
         with open(os.path.join(folder, "course.html"), "w") as html:
@@ -124,7 +124,7 @@ class InAFrame(scenario.Scenario):
                        "the polygon where the frame was clicked")
 
         # The course page makes the frame larger, then smaller: the scene follows it.
-        for size, expected in (((900, 760), 800), ((480, 700), 480)):
+        for size, expected in (((900, 900), 800), ((480, 900), 480)):
             with self.subTest(frame=size):
                 self.page.driver.switch_to.default_content()
                 self.page.script("const f = document.getElementById('splinora'); f.width = arguments[0];"

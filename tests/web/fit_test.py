@@ -147,7 +147,9 @@ class NarrowWindow(Fitted):
 
     def test_the_whole_scene_in_view_following_the_window(self):
         self.start_windowed()  # the status line's start, the frame rate, is in view
-        for window in ((640, 860), (1100, 860), (500, 860), (900, 500)):
+        # Tall enough that the page below the scene (the key hints, the rows of buttons) needs no
+        # scrollbar, whose width would change the width to fit.
+        for window in ((640, 1000), (1100, 860), (500, 1000), (900, 500)):
             with self.subTest(window=window):
                 self.page.driver.set_window_size(*window)
                 # The largest that fits: the window's width (up to the scene's own), or the height
@@ -169,7 +171,7 @@ class NarrowWindow(Fitted):
                 self.assertLessEqual(self.page.script(hints), height + 0.5)
                 self.assertLessEqual(self.page.script("return document.documentElement.scrollWidth"), width,
                                      "the page scrolls sideways")
-                if window == (640, 860):
+                if window == (640, 1000):
                     # Smaller than its pixels the scene is smoothed, its lines grey: any lit pixel counts.
                     for spot in ((400, 300), (12, 590), (790, 40), (123, 457)):
                         self.expect_crosshair_under(*self.css_of(*spot), page.is_lit)

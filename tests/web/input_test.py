@@ -121,9 +121,12 @@ class PointerBeyondCanvas(scenario.Scenario):
         self.page.wait_canvas()
         first = self.page.wait_shot(lambda s: s.lit_count(0, 1, 60, 14) > 20, what="the status line")
         digits = self.learn_digits()
-        # A stage centred in a viewport of odd width sits half a pixel off the pixel grid.
+        # The position is read against the canvas as it is shown once it is there (the page puts it
+        # on whole pixels, wherever the stage's box fell).
+        shown_left, shown_top, shown_width, _ = self.page.canvas_box()
+        scale = shown_width / 800.0
         self.assertEqual((self.read(first, self.X_COLUMN, digits), self.read(first, self.Y_COLUMN, digits, 5)),
-                         (str(math.floor(x - left)), str(599 - math.floor(y - top))))
+                         (str(math.floor((x - shown_left) / scale)), str(599 - math.floor((y - shown_top) / scale))))
 
 
 if __name__ == "__main__":
