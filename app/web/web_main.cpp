@@ -22,8 +22,6 @@
 
 namespace {
 
-int lastEventCode = 0;  // what the Windows message of the last event would carry as its wParam
-
 constexpr int f10 = 0x79;
 
 // The keys the program reads: their browser defaults (scrolling on space, help on F1, ...) are
@@ -149,14 +147,6 @@ EMSCRIPTEN_KEEPALIVE const char* webDrawingText() {
 
 }  // extern "C"
 
-bool webEventCodeHeld = false;
-
-// The events the browser delivers while the window code waits for it to leave full screen come,
-// on the desktop, after the loop has taken its last message: they record their keys, not their code.
-void webSetEventCode(int code) {
-  if (!webEventCodeHeld) lastEventCode = code;
-}
-
 void webListenToCanvas(bool listen) {
   emscripten_set_mousedown_callback(webCanvasSelector, nullptr, EM_FALSE, listen ? onButton : nullptr);
   emscripten_set_mouseup_callback(webCanvasSelector, nullptr, EM_FALSE, listen ? onButton : nullptr);
@@ -175,7 +165,6 @@ ShellEvent shellNextEvent() {
   return ShellEvent::QueueEmpty;
 }
 
-int shellExitCode() { return lastEventCode; }
 
 int main(int argc, char** argv) {
   // S saves into the program's own folder, which the page hands to the browser as downloads.
