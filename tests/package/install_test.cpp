@@ -152,12 +152,13 @@ class Debian : public Installed {
     std::vector<std::string> args;
     std::istringstream parts(cmdline);
     for (std::string a; std::getline(parts, a, '\0');) args.push_back(a);
-    const std::vector<std::string> expected = {debProgram, caller_ + "/curve.splinora", "/tmp/kept.splinora"};
+    const std::vector<std::string> expected = {debProgram, caller_ + "/curve.splinora", kept_};
     EXPECT_EQ(args, expected);
   }
 
   bool installed_ = false;
   std::string caller_;
+  std::string kept_;  // a drawing named by its absolute path
 };
 
 TEST_F(Debian, InstallStartFromAnotherFolderAndRemoveLeavingNothing) {
@@ -194,7 +195,11 @@ TEST_F(Debian, InstallStartFromAnotherFolderAndRemoveLeavingNothing) {
   command.dir = caller_;
   command.exeName = "/usr/bin/splinora";
   command.kind = ProgramKind::LinuxProgram;
-  command.arguments = {"curve.splinora", "/tmp/kept.splinora"};
+  // Real (empty) drawings: the program opens the one named last, which must not stop it with a box.
+  kept_ = work + "/kept.splinora";
+  ASSERT_TRUE(writeFile(caller_ + "/curve.splinora", "splinora drawing 1\n"));
+  ASSERT_TRUE(writeFile(kept_, "splinora drawing 1\n"));
+  command.arguments = {"curve.splinora", kept_};
   ASSERT_NO_FATAL_FAILURE(reachTheWindowWithTheFontAndEnd(command));
 
   ASSERT_EQ(runCommand({"dpkg", "-r", "splinora"}, {}, work + "/dpkg-remove.log"), 0)
