@@ -17,6 +17,7 @@
 
 #include "geometry/bezier_kernel.h"
 
+#include "tests/support/kernel_test_name.h"
 #include "tests/support/failing_allocation.h"
 #include "tests/support/float_bits.h"
 #include "tests/support/recording_gl.h"
@@ -140,18 +141,6 @@ class BezierKernels : public testing::TestWithParam<BezierKernel> {
   BezierKernel chosen = BezierKernel::Sse2;
 };
 
-std::string kernelName(const testing::TestParamInfo<BezierKernel>& info) {
-  switch (info.param) {
-    case BezierKernel::Avx2:
-      return "Avx2";
-    case BezierKernel::Avx2Fma:
-      return "Avx2Fma";
-    case BezierKernel::Avx512:
-      return "Avx512";
-    default:
-      return "Sse2";
-  }
-}
 
 TEST(BezierWorkedExamples, StraightLineWithDefaultSegmentsAtThirds) {
   const std::vector<ScenePoint> points = {{0, 0, 0}, {1, 0, 0}};
@@ -438,7 +427,7 @@ TEST_P(BezierKernels, HugeDegreeStaysInsideTheControlBox) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryKernel, BezierKernels, testing::ValuesIn(everyBezierKernel), kernelName);
+INSTANTIATE_TEST_SUITE_P(EveryKernel, BezierKernels, testing::ValuesIn(everyBezierKernel), kernelTestName);
 
 // The drawing picks the widest kernel the processor runs, each wider one needing the narrower's
 // features; a kernel it cannot run is refused and leaves the choice as it was.

@@ -15,6 +15,7 @@
 #include "geometry/bezier_kernel.h"
 #include "geometry/bezier_vertex.h"
 #include "geometry/ferguson.h"
+#include "tests/support/kernel_test_name.h"
 #include "tests/support/float_bits.h"
 #include "tests/support/recording_gl.h"
 
@@ -93,19 +94,7 @@ TEST_P(DrawnVertex, BezierVertexIsTheDrawnOneAtEveryIndex) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryKernel, DrawnVertex, testing::ValuesIn(everyBezierKernel),
-                         [](const testing::TestParamInfo<BezierKernel>& p) -> std::string {
-                           switch (p.param) {
-                             case BezierKernel::Avx2:
-                               return "Avx2";
-                             case BezierKernel::Avx2Fma:
-                               return "Avx2Fma";
-                             case BezierKernel::Avx512:
-                               return "Avx512";
-                             default:
-                               return "Sse2";
-                           }
-                         });
+INSTANTIATE_TEST_SUITE_P(EveryKernel, DrawnVertex, testing::ValuesIn(everyBezierKernel), kernelTestName);
 
 TEST(DrawnFergusonPoint, IsTheDrawnVertexAtEveryMultipleOfThePiece) {
   std::mt19937 rng(7);
