@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bezier_floor.h"
 #include "bench/null_gl.h"
 #include "bench/previous_kernels.h"
 #include "editor/curve.h"
@@ -89,6 +90,56 @@ void bezierLiteral(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * (segments + 1));
 }
 BENCHMARK(bezierLiteral)->Arg(3)->Arg(10)->Arg(50)->Arg(131);
+
+// The arithmetic floor beside the kernels: the operations the rounding rules require alone, in the
+// same vectors (see bench/bezier_floor_lanes.inc), with `groups` vectors of vertices side by side.
+// Items are vertices, as for the drawing.
+bool floorRunnable(bezierFloor::Width width) {
+  return width == bezierFloor::Width::Sse2 ||
+         bezierKernelAvailable(width == bezierFloor::Width::Avx2 ? BezierKernel::Avx2 : BezierKernel::Avx2Fma);
+}
+void runFloor(benchmark::State& state, bezierFloor::Width width, int groups) {
+  if (!floorRunnable(width)) {
+    state.SkipWithError("this processor cannot run the kernel");
+    return;
+  }
+  const int degree = static_cast<int>(state.range(0));
+  const int count = degree + 1;
+  const std::vector<ScenePoint> points = editorPoints(count, 1);
+  std::vector<float> xs, ys;
+  for (const ScenePoint& p : points) {
+    xs.push_back(p.x);
+    ys.push_back(p.y);
+  }
+  if (count <= 132) {
+    const std::vector<double> xd(xs.begin(), xs.end()), yd(ys.begin(), ys.end());
+    std::vector<double> coefficient;
+    for (int k = 0; k <= degree; ++k)
+      coefficient.push_back(static_cast<float>(literalBezier::factorial(degree) /
+                                               (literalBezier::factorial(degree - k) * literalBezier::factorial(k))));
+    for (auto _ : state)
+      benchmark::DoNotOptimize(bezierFloor::exact(width, groups, degree, coefficient.data(), xd.data(), yd.data(), segments));
+  } else {
+    const int64_t terms = bezierFloor::walkTerms(count, segments);
+    const std::vector<double> ratios(static_cast<size_t>(count), 1.0);
+    for (auto _ : state)
+      benchmark::DoNotOptimize(bezierFloor::walk(width, groups, terms, ratios.data(), xs.data(), ys.data(), count));
+    state.counters["walk_terms_per_vertex"] = static_cast<double>(terms) / (segments + 1);
+  }
+  state.SetItemsProcessed(state.iterations() * (segments + 1));
+}
+void floorGroups(benchmark::State& state, bezierFloor::Width width) {
+  runFloor(state, width, static_cast<int>(state.range(1)));
+}
+void floorGroupCounts(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"degree", "groups"});
+  for (int degree : {3, 10, 50, 131, 132, 500, 1000, 10000})
+    for (int groups : {1, 2, 3, 4, 6, 8}) b->Args({degree, groups});
+}
+// Every group count, to find the floor's own best; not plotted (the name does not start with bezier).
+BENCHMARK_CAPTURE(floorGroups, sse2, bezierFloor::Width::Sse2)->Apply(floorGroupCounts);
+BENCHMARK_CAPTURE(floorGroups, avx2, bezierFloor::Width::Avx2)->Apply(floorGroupCounts);
+BENCHMARK_CAPTURE(floorGroups, avx2fma, bezierFloor::Width::Avx2Fma)->Apply(floorGroupCounts);
 
 void fergusonSegment(benchmark::State& state) {
   const std::vector<ScenePoint> points = editorPoints(4, 2);

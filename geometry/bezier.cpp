@@ -32,7 +32,8 @@ namespace {
 // Beyond this many control points the largest binomial coefficient no longer fits in a float.
 constexpr int maxExactCount = 132;
 
-// The most vertices a kernel evaluates side by side; the table of powers holds one row per lane.
+// The most vertices a kernel evaluates side by side; the table of powers holds two blocks' rows,
+// one per lane.
 constexpr int maxLanes = 24;
 
 void drawControlPolygon(int count, const ScenePoint* points) {
@@ -50,6 +51,7 @@ struct CurveTables {
   bool flat;      // every z is 0, so the z sums stay +0 (adding the zero products would keep them so)
   bool ordinary;  // every coordinate that is summed is finite and none is -0
   const ScenePoint* points;
+  const double* pointsAsDoubles;  // up to 132 points: x, y, z of each, converted once per call
   const double* coefficient;
   const double* up;    // (d - k) / (k + 1)
   const double* down;  // k / (d - k + 1)
@@ -57,8 +59,10 @@ struct CurveTables {
 
 // The group counts are how many vectors of vertices a kernel evaluates side by side: enough
 // independent chains to keep the arithmetic units busy, few enough that the running sums stay in
-// registers (measured on the benchmarks). `Mask` is what a comparison gives, and multiplyAdd(a, b, c)
-// is c + a * b, fused only in the kernels that say so (it is used only where a * b is exact).
+// registers (measured on the benchmarks). `formsNextTable` says whether a block's loop also forms the
+// next block's powers of 1 - t (where the registers allow it, measured faster). `Mask` is what a
+// comparison gives, and multiplyAdd(a, b, c) is c + a * b, fused only in the kernels that say so (it is
+// used only where a * b is exact).
 
 // The SSE2 kernel, which every x86-64 processor runs: two lanes per vector.
 namespace sse2 {
@@ -67,6 +71,7 @@ using Mask = __m128d;
 constexpr int width = 2;
 constexpr int exactGroups = 4;
 constexpr int largeGroups = 2;
+constexpr bool formsNextTable = false;  // its four vectors of sums leave no registers for it
 inline Doubles splat(double v) { return _mm_set1_pd(v); }
 inline Doubles load(const double* p) { return _mm_loadu_pd(p); }
 inline void store(double* p, Doubles v) { _mm_storeu_pd(p, v); }
@@ -116,6 +121,7 @@ namespace avx2 {
 SPLINORA_AVX2_PRIMITIVES
 constexpr int exactGroups = 3;
 constexpr int largeGroups = 1;
+constexpr bool formsNextTable = true;
 inline Doubles multiplyAdd(Doubles a, Doubles b, Doubles c) { return c + a * b; }
 #include "geometry/bezier_lanes.inc"
 }  // namespace avx2
@@ -136,6 +142,7 @@ namespace avx2fma {
 SPLINORA_AVX2_PRIMITIVES
 constexpr int exactGroups = 3;
 constexpr int largeGroups = 1;
+constexpr bool formsNextTable = true;
 inline Doubles multiplyAdd(Doubles a, Doubles b, Doubles c) { return _mm256_fmadd_pd(a, b, c); }
 #include "geometry/bezier_lanes.inc"
 }  // namespace avx2fma
@@ -164,6 +171,7 @@ using Mask = __mmask8;
 constexpr int width = 8;
 constexpr int exactGroups = 3;
 constexpr int largeGroups = 2;
+constexpr bool formsNextTable = true;
 inline Doubles splat(double v) { return _mm512_set1_pd(v); }
 inline Doubles load(const double* p) { return _mm512_loadu_pd(p); }
 inline void store(double* p, Doubles v) { _mm512_storeu_pd(p, v); }
@@ -271,9 +279,13 @@ struct RatioTables {
 };
 RatioTables ratioTables;
 
-// The powers of 1 - t of the block of lanes being drawn, one row per exponent. Drawing happens on
+// The powers of 1 - t of the block of lanes being drawn and of the next, one row per exponent. Drawing happens on
 // the one thread that holds the OpenGL context, so one table serves every call.
-alignas(64) double powerTable[maxLanes * maxExactCount];
+alignas(64) double powerTable[2 * maxLanes * maxExactCount];
+
+// Up to 132 points, the points as doubles: every block reads them, and a double is splat into a
+// vector straight from memory, where a float would first be converted.
+double pointsAsDoubles[3 * maxExactCount];
 
 // 1 for a finite coordinate other than -0, else 0; read from the bits so that a loop over many
 // points has no branches.
@@ -335,11 +347,17 @@ void drawBezier(int count, const ScenePoint* points, int segments) {
     ordinaryZ &= ordinaryCoordinate(points[k].z);
   }
   const int d = count - 1;
-  CurveTables curve = {d,      flat != 0, ordinaryXY != 0 && (flat != 0 || ordinaryZ != 0),
-                       points, nullptr,   nullptr,
-                       nullptr};
+  CurveTables curve = {d,       flat != 0, ordinaryXY != 0 && (flat != 0 || ordinaryZ != 0),
+                       points,  nullptr,   nullptr,
+                       nullptr, nullptr};
   if (count <= maxExactCount) {
     curve.coefficient = coefficientsOfDegree(d);
+    for (int k = 0; k < count; ++k) {
+      pointsAsDoubles[3 * k] = points[k].x;
+      pointsAsDoubles[3 * k + 1] = points[k].y;
+      pointsAsDoubles[3 * k + 2] = points[k].z;
+    }
+    curve.pointsAsDoubles = pointsAsDoubles;
   } else if (count <= maxTabulatedCount) {
     // Every kernel forms the same ratios, so the tables of one serve all.
     if (ratioTables.degree != d) {

@@ -9,7 +9,7 @@ objdump=$1
 shift
 listing=$("$objdump" -d -C --no-show-raw-insn "$@")
 counts=$(awk '
-  /^[0-9a-f]+ <.*>:$/ { allowed = ($0 ~ /(avx2fma|avx512)::exactVertices</) }
+  /^[0-9a-f]+ <.*>:$/ { allowed = ($0 ~ /(avx2fma|avx512)::exact(Vertices|Block)</) }
   /[ \t]vfn?m(add|sub)[a-z0-9]*[ \t]/ { if (allowed) inside++; else outside++ }
   /[ \t]vcvtpd2ps[ \t]+%ymm/ { wide++ }
   END { printf "%d %d %d\n", outside, inside, wide }' <<<"$listing")
