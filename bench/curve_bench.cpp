@@ -136,6 +136,16 @@ void floorGroupCounts(benchmark::internal::Benchmark* b) {
   for (int degree : {3, 10, 50, 131, 132, 500, 1000, 10000})
     for (int groups : {1, 2, 3, 4, 6, 8}) b->Args({degree, groups});
 }
+// The floor at its best group counts, as the sweep below measured them on an AMD EPYC (Zen 3): up to
+// 132 points four SSE2 vectors or three AVX2 ones, past 132 eight of either.
+void bezierFloorAtBest(benchmark::State& state, bezierFloor::Width width) {
+  const bool exact = state.range(0) + 1 <= 132;
+  runFloor(state, width, !exact ? 8 : width == bezierFloor::Width::Sse2 ? 4 : 3);
+}
+BENCHMARK_CAPTURE(bezierFloorAtBest, sse2, bezierFloor::Width::Sse2)->Apply(bezierDegrees);
+BENCHMARK_CAPTURE(bezierFloorAtBest, avx2, bezierFloor::Width::Avx2)->Apply(bezierDegrees);
+BENCHMARK_CAPTURE(bezierFloorAtBest, avx2fma, bezierFloor::Width::Avx2Fma)->Apply(bezierDegrees);
+
 // Every group count, to find the floor's own best; not plotted (the name does not start with bezier).
 BENCHMARK_CAPTURE(floorGroups, sse2, bezierFloor::Width::Sse2)->Apply(floorGroupCounts);
 BENCHMARK_CAPTURE(floorGroups, avx2, bezierFloor::Width::Avx2)->Apply(floorGroupCounts);
