@@ -69,16 +69,26 @@ namespace sse2 {
 using Doubles = __m128d;
 using Mask = __m128d;
 constexpr int width = 2;
-constexpr int exactGroups = 4;
+constexpr int exactGroups = 3;
 constexpr int largeGroups = 2;
-constexpr bool formsNextTable = false;  // its four vectors of sums leave no registers for it
+constexpr bool formsNextTable = true;
 inline Doubles splat(double v) { return _mm_set1_pd(v); }
 inline Doubles load(const double* p) { return _mm_loadu_pd(p); }
 inline void store(double* p, Doubles v) { _mm_storeu_pd(p, v); }
-inline void storeAsFloats(float* p, Doubles v) {
-  _mm_storel_pi(reinterpret_cast<__m64*>(p), _mm_cvtpd_ps(v));
+#if defined(__EMSCRIPTEN__)
+// In WebAssembly the compiler sees through a conversion to floats and back and, finding no vector
+// instruction for what it made of the pair, splits it into lanes; an empty statement that takes and
+// gives the floats keeps the two vector conversions (f32x4.demote_f64x2_zero, f64x2.promote_low_f32x4).
+inline __m128 toFloats(Doubles v) {
+  __m128 floats = _mm_cvtpd_ps(v);
+  __asm__("" : "+r"(floats));
+  return floats;
 }
-inline Doubles roundToFloat(Doubles v) { return _mm_cvtps_pd(_mm_cvtpd_ps(v)); }
+#else
+inline __m128 toFloats(Doubles v) { return _mm_cvtpd_ps(v); }
+#endif
+inline void storeAsFloats(float* p, Doubles v) { _mm_storel_pi(reinterpret_cast<__m64*>(p), toFloats(v)); }
+inline Doubles roundToFloat(Doubles v) { return _mm_cvtps_pd(toFloats(v)); }
 inline Doubles multiplyAdd(Doubles a, Doubles b, Doubles c) { return c + a * b; }
 inline Mask atMost(Doubles a, Doubles b) { return _mm_cmple_pd(a, b); }
 inline Mask equal(Doubles a, Doubles b) { return _mm_cmpeq_pd(a, b); }
