@@ -137,10 +137,10 @@ void floorGroupCounts(benchmark::internal::Benchmark* b) {
     for (int groups : {1, 2, 3, 4, 6, 8}) b->Args({degree, groups});
 }
 // The floor at its best group counts, as the sweep below measured them on an AMD EPYC (Zen 3): up to
-// 132 points four SSE2 vectors or three AVX2 ones, past 132 eight of either.
+// 132 points four SSE2 vectors or three AVX2 ones, past 132 six of either.
 void bezierFloorAtBest(benchmark::State& state, bezierFloor::Width width) {
   const bool exact = state.range(0) + 1 <= 132;
-  runFloor(state, width, !exact ? 8 : width == bezierFloor::Width::Sse2 ? 4 : 3);
+  runFloor(state, width, !exact ? 6 : width == bezierFloor::Width::Sse2 ? 4 : 3);
 }
 BENCHMARK_CAPTURE(bezierFloorAtBest, sse2, bezierFloor::Width::Sse2)->Apply(bezierDegrees);
 BENCHMARK_CAPTURE(bezierFloorAtBest, avx2, bezierFloor::Width::Avx2)->Apply(bezierDegrees);
