@@ -1,6 +1,7 @@
 // Benchmarks of curve drawing and of a whole frame on a heavy scene, against the null OpenGL.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -51,8 +52,12 @@ void bezier(benchmark::State& state, BezierKernel kernel) {
   state.SetLabel(bezierKernelName(kernel));
   useBezierKernel(chosen);
 }
+// With repetitions, the fastest of them is reported beside the median: on a machine shared with other
+// work the fastest is the one least disturbed.
+double fastest(const std::vector<double>& times) { return *std::min_element(times.begin(), times.end()); }
 void bezierDegrees(benchmark::internal::Benchmark* b) {
   for (int degree : {1, 3, 10, 50, 131, 132, 500, 1000, 10000}) b->Arg(degree);
+  b->ComputeStatistics("min", fastest);
 }
 BENCHMARK_CAPTURE(bezier, sse2, BezierKernel::Sse2)->Apply(bezierDegrees);
 BENCHMARK_CAPTURE(bezier, avx2, BezierKernel::Avx2)->Apply(bezierDegrees);
@@ -89,7 +94,7 @@ void bezierLiteral(benchmark::State& state) {
   for (auto _ : state) literalBezier::draw(degree + 1, points.data(), segments);
   state.SetItemsProcessed(state.iterations() * (segments + 1));
 }
-BENCHMARK(bezierLiteral)->Arg(3)->Arg(10)->Arg(50)->Arg(131);
+BENCHMARK(bezierLiteral)->Arg(3)->Arg(10)->Arg(50)->Arg(131)->ComputeStatistics("min", fastest);
 
 // The arithmetic floor beside the kernels: the operations the rounding rules require alone, in the
 // same vectors (see bench/bezier_floor_lanes.inc), with `groups` vectors of vertices side by side.
