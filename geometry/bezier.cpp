@@ -51,7 +51,7 @@ struct CurveTables {
   bool flat;      // every z is 0, so the z sums stay +0 (adding the zero products would keep them so)
   bool ordinary;  // every coordinate that is summed is finite and none is -0
   const ScenePoint* points;
-  const double* pointsAsDoubles;  // up to 132 points: x, y, z of each, converted once per call
+  const double* pointsAsDoubles;  // x, y, z of each point, converted once per call where tabulated
   const double* coefficient;
   const double* up;    // (d - k) / (k + 1)
   const double* down;  // k / (d - k + 1)
@@ -130,7 +130,7 @@ inline int laneBits(Mask mask) { return _mm_movemask_pd(mask); }
 namespace avx2 {
 SPLINORA_AVX2_PRIMITIVES
 constexpr int exactGroups = 3;
-constexpr int largeGroups = 1;
+constexpr int largeGroups = 2;
 constexpr bool formsNextTable = true;
 inline Doubles multiplyAdd(Doubles a, Doubles b, Doubles c) { return c + a * b; }
 #include "geometry/bezier_lanes.inc"
@@ -151,7 +151,7 @@ inline Doubles multiplyAdd(Doubles a, Doubles b, Doubles c) { return c + a * b; 
 namespace avx2fma {
 SPLINORA_AVX2_PRIMITIVES
 constexpr int exactGroups = 3;
-constexpr int largeGroups = 1;
+constexpr int largeGroups = 2;
 constexpr bool formsNextTable = true;
 inline Doubles multiplyAdd(Doubles a, Doubles b, Doubles c) { return _mm256_fmadd_pd(a, b, c); }
 #include "geometry/bezier_lanes.inc"
@@ -293,9 +293,9 @@ RatioTables ratioTables;
 // the one thread that holds the OpenGL context, so one table serves every call.
 alignas(64) double powerTable[2 * maxLanes * maxExactCount];
 
-// Up to 132 points, the points as doubles: every block reads them, and a double is splat into a
-// vector straight from memory, where a float would first be converted.
-double pointsAsDoubles[3 * maxExactCount];
+// The points as doubles, up to the tabulated count: every block of vertices reads them, and a double
+// is splat into a vector straight from memory, where a float would first be converted.
+double pointsAsDoubles[3 * maxTabulatedCount];
 
 // 1 for a finite coordinate other than -0, else 0; read from the bits so that a loop over many
 // points has no branches.
@@ -360,14 +360,16 @@ void drawBezier(int count, const ScenePoint* points, int segments) {
   CurveTables curve = {d,       flat != 0, ordinaryXY != 0 && (flat != 0 || ordinaryZ != 0),
                        points,  nullptr,   nullptr,
                        nullptr, nullptr};
-  if (count <= maxExactCount) {
-    curve.coefficient = coefficientsOfDegree(d);
+  if (count <= maxTabulatedCount) {
     for (int k = 0; k < count; ++k) {
       pointsAsDoubles[3 * k] = points[k].x;
       pointsAsDoubles[3 * k + 1] = points[k].y;
       pointsAsDoubles[3 * k + 2] = points[k].z;
     }
     curve.pointsAsDoubles = pointsAsDoubles;
+  }
+  if (count <= maxExactCount) {
+    curve.coefficient = coefficientsOfDegree(d);
   } else if (count <= maxTabulatedCount) {
     // Every kernel forms the same ratios, so the tables of one serve all.
     if (ratioTables.degree != d) {
