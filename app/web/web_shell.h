@@ -38,3 +38,8 @@ void webFullscreenChanged();
 // While the window code waits for the browser to leave full screen, events keep the exit code as it
 // was: on the desktop the display-mode change sends its messages past the loop's record of the last.
 extern bool webEventCodeHeld;
+
+// The frame-work timer (web_frame_work.cpp), on only when the page's address asks for it: a frame's
+// work starts when the loop resumes after the browser's frame and stops when it is handed to WebGL.
+void webFrameWorkStart();
+void webFrameWorkStop();
