@@ -43,3 +43,7 @@ extern bool webEventCodeHeld;
 // work starts when the loop resumes after the browser's frame and stops when it is handed to WebGL.
 void webFrameWorkStart();
 void webFrameWorkStop();
+// Around the OpenGL layer's hand-over of a batch to WebGL: the start's reading (0 with the timer off)
+// goes to the stop, which adds the time between to the frame's hand-over.
+double webHandOverStart();
+void webHandOverStop(double start);
