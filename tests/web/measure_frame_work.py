@@ -117,22 +117,23 @@ def main():
         result = {}
         for name, figures in (("empty", empty), ("heavy", heavy)):
             times = figures["recentMs"][-frames:]
+            r = result[name] = {"frames": len(times), "median_ms": statistics.median(times),
+                                "mean_ms": statistics.fmean(times), "min_ms": min(times), "max_ms": max(times),
+                                "frame_ms": times}
+            line = ("%s scene, %d frames: the page's own work %.2f ms a frame (median), %.2f ms (mean), %.2f to "
+                    "%.2f ms" % (name, len(times), r["median_ms"], r["mean_ms"], r["min_ms"], r["max_ms"]))
             # A page from before the hand-over was timed gives the whole only.
-            hand_over = figures.get("recentHandOverMs", [float("nan")] * len(times))[-frames:]
-            rest = [t - h for t, h in zip(times, hand_over)]
-            result[name] = {"frames": len(times), "median_ms": statistics.median(times),
-                            "mean_ms": statistics.fmean(times), "min_ms": min(times), "max_ms": max(times),
-                            "hand_over_median_ms": statistics.median(hand_over),
-                            "hand_over_mean_ms": statistics.fmean(hand_over),
-                            "without_hand_over_median_ms": statistics.median(rest),
-                            "without_hand_over_mean_ms": statistics.fmean(rest),
-                            "frame_ms": times, "hand_over_ms": hand_over}
-            r = result[name]
-            print("%s scene, %d frames: the page's own work %.2f ms a frame (median), %.2f ms (mean), %.2f to "
-                  "%.2f ms; its hand-over to WebGL %.2f ms (median), %.2f ms (mean); the rest %.2f ms (median), "
-                  "%.2f ms (mean)" % (name, len(times), r["median_ms"], r["mean_ms"], r["min_ms"], r["max_ms"],
-                                      r["hand_over_median_ms"], r["hand_over_mean_ms"],
-                                      r["without_hand_over_median_ms"], r["without_hand_over_mean_ms"]))
+            if "recentHandOverMs" in figures:
+                hand_over = figures["recentHandOverMs"][-frames:]
+                rest = [t - h for t, h in zip(times, hand_over)]
+                r.update({"hand_over_median_ms": statistics.median(hand_over),
+                          "hand_over_mean_ms": statistics.fmean(hand_over),
+                          "without_hand_over_median_ms": statistics.median(rest),
+                          "without_hand_over_mean_ms": statistics.fmean(rest), "hand_over_ms": hand_over})
+                line += ("; its hand-over to WebGL %.2f ms (median), %.2f ms (mean); the rest %.2f ms (median), "
+                         "%.2f ms (mean)" % (r["hand_over_median_ms"], r["hand_over_mean_ms"],
+                                             r["without_hand_over_median_ms"], r["without_hand_over_mean_ms"]))
+            print(line)
         if json_file:
             with open(json_file, "w") as f:
                 json.dump(result, f, indent=1)
