@@ -1,11 +1,12 @@
 // OpenGL 1.1 as the program calls it, on WebGL 1: immediate mode in every primitive mode gathered
-// into one vertex buffer per draw, the projection and modelview matrices, display lists recorded and
-// replayed with the state calls in them, textures and the switches. A context the browser loses and
-// gives back is built again with what it held (its program, buffer, textures and their pixels, the
-// state set on it), so the program goes on as if nothing had happened. Not here: matrix stacks,
-// lighting, fog, texture matrices, glFrustum (so every vertex keeps w = 1), a texture border colour.
-// A call not here either fails to link (no such function) or, for a mode or value of a function
-// that is here, stops a debug build naming it (a release build says so once on the console).
+// into one vertex buffer and its indices per draw (a line strip's vertex is kept once), the
+// projection and modelview matrices, display lists recorded and replayed with the state calls in
+// them, textures and the switches. A context the browser loses and gives back is built again with
+// what it held (its program, buffers, textures and their pixels, the state set on it), so the
+// program goes on as if nothing had happened. Not here: matrix stacks, lighting, fog, texture
+// matrices, glFrustum (so every vertex keeps w = 1), a texture border colour. A call not here
+// either fails to link (no such function) or, for a mode or value of a function that is here,
+// stops a debug build naming it (a release build says so once on the console).
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 #include <webgl/webgl1.h>
@@ -14,6 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -21,6 +23,7 @@
 #include <vector>
 
 #include "app/web/web_gl.h"
+#include "app/web/web_shell.h"
 #include "system/opengl.h"
 
 namespace {
@@ -89,13 +92,20 @@ struct DisplayList {
   std::vector<uint32_t> offsets;
 };
 
-// What a vertex carries into the vertex buffer: its eye position, colour and texture coordinate.
+// What a vertex carries into the vertex buffer: its eye position, colour and texture coordinate. A
+// batch drawn untextured leaves the texture coordinate out: the shader does not look at it then.
 struct Vertex {
   float x, y, z;
   float r, g, b, a;
   float s, t;
 };
-constexpr int floatsPerVertex = 9;
+constexpr int floatsPerTexturedVertex = 9;
+constexpr int floatsPerPlainVertex = 7;
+
+// A batch's vertices are drawn by 16-bit indices, so it holds at most this many; each primitive
+// adds at most two indices for every vertex it adds.
+constexpr size_t maxBatchVertices = 65536;
+constexpr size_t maxBatchIndices = 2 * maxBatchVertices;
 
 using Matrix = double[16];  // column major, as OpenGL keeps it
 
@@ -169,6 +179,8 @@ struct Context {
   bool ready = false;  // the shader program and buffer exist (made on the first make-current)
   GLuint program = 0;
   GLuint buffer = 0;
+  GLuint indexBuffer = 0;
+  int formatSent = 0;  // the floats per vertex the attribute pointers were last set for; 0: none yet
   GLint projectionUniform = -1;
   GLint texturingUniform = -1;
   GLint pointSizeUniform = -1;
@@ -213,9 +225,20 @@ struct Context {
   GLint unpackAlignment = 4;
   GLint packAlignment = 4;
 
-  // Gathered vertices not yet drawn, all lines or all triangles, all under the same state.
-  std::vector<float> batch;
+  // Gathered vertices not yet drawn, all points, all lines or all triangles, all under the same
+  // state: each vertex once, as often as its primitives name it in the indices (a line strip's
+  // vertex ends one segment and begins the next). The storage is allocated once, at its full size.
+  std::vector<float> batchVertices;
+  std::vector<uint16_t> batchIndices;
+  size_t batchVertexCount = 0;
+  size_t batchFloatCount = 0;
+  size_t batchIndexCount = 0;
   GLenum batchMode = GL_LINES;
+  bool batchTextured = false;
+  uint32_t batchNumber = 0;  // counts the batches drawn: an index kept from an earlier one is no use
+  // Where a strip's or loop's last vertex is in the batch, with its own colour: -1 while it is not.
+  int pendingIndex = -1;
+  uint32_t pendingBatch = 0;
 
   std::map<GLuint, DisplayList> lists;
   GLuint nextListName = 1;
@@ -307,14 +330,28 @@ bool makeProgramAndBuffer(Context& c) {
 
   emscripten_glGenBuffers(1, &c.buffer);
   emscripten_glBindBuffer(GL_ARRAY_BUFFER, c.buffer);
-  constexpr GLsizei stride = floatsPerVertex * sizeof(float);
+  emscripten_glGenBuffers(1, &c.indexBuffer);
+  emscripten_glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, c.indexBuffer);
   emscripten_glEnableVertexAttribArray(0);
   emscripten_glEnableVertexAttribArray(1);
-  emscripten_glEnableVertexAttribArray(2);
+  c.formatSent = 0;  // the attribute pointers are set by the first draw
+  return true;
+}
+
+// The vertex buffer's layout for a batch of the given floats per vertex; an untextured one has no
+// texture coordinates, and the shader's stays at its constant, which it does not read then.
+void sendVertexFormat(Context& c, int floats) {
+  if (c.formatSent == floats) return;
+  const auto stride = static_cast<GLsizei>(floats * sizeof(float));
   emscripten_glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
   emscripten_glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
-  emscripten_glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(7 * sizeof(float)));
-  return true;
+  if (floats == floatsPerTexturedVertex) {
+    emscripten_glEnableVertexAttribArray(2);
+    emscripten_glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(7 * sizeof(float)));
+  } else {
+    emscripten_glDisableVertexAttribArray(2);
+  }
+  c.formatSent = floats;
 }
 
 void doBindTexture(Context& c, GLenum target, GLuint texture);
@@ -327,7 +364,7 @@ bool setUp(Context& c) {
 }
 
 void flush(Context& c) {
-  if (c.batch.empty()) return;
+  if (c.batchIndexCount == 0) return;
   if (c.projectionDirty) {
     float m[16];
     for (int i = 0; i < 16; ++i) m[i] = static_cast<float>(c.projection[i]);
@@ -345,39 +382,98 @@ void flush(Context& c) {
     if (!sidesArePowersOfTwo(t) && t.width > 0 && mipmapped(t.minFilter))
       unsupported("a mipmap filter on a texture whose sides are not powers of two");
   }
-  const auto count = static_cast<GLsizei>(c.batch.size() / floatsPerVertex);
-  emscripten_glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(c.batch.size() * sizeof(float)),
-                          c.batch.data(), GL_STREAM_DRAW);
-  emscripten_glDrawArrays(c.batchMode, 0, count);
-  c.batch.clear();
+  sendVertexFormat(c, c.batchTextured ? floatsPerTexturedVertex : floatsPerPlainVertex);
+  const double handOver = webHandOverStart();
+  emscripten_glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(c.batchFloatCount * sizeof(float)),
+                          c.batchVertices.data(), GL_STREAM_DRAW);
+  emscripten_glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(c.batchIndexCount * sizeof(uint16_t)),
+                          c.batchIndices.data(), GL_STREAM_DRAW);
+  emscripten_glDrawElements(c.batchMode, static_cast<GLsizei>(c.batchIndexCount), GL_UNSIGNED_SHORT, nullptr);
+  webHandOverStop(handOver);
+  c.batchVertexCount = 0;
+  c.batchFloatCount = 0;
+  c.batchIndexCount = 0;
+  ++c.batchNumber;
 }
 
-void append(Context& c, const Vertex& v, const Vertex& colourFrom) {
-  const float values[floatsPerVertex] = {v.x, v.y, v.z, colourFrom.r, colourFrom.g, colourFrom.b,
-                                         colourFrom.a, v.s, v.t};
-  c.batch.insert(c.batch.end(), values, values + floatsPerVertex);
+// Room in a batch of the mode for the vertices and indices a primitive adds: what was gathered in
+// another mode, or what would not fit, is drawn first.
+void startBatch(Context& c, GLenum mode, size_t vertices, size_t indices) {
+  if (c.batchIndexCount != 0 &&
+      (c.batchMode != mode || c.batchVertexCount + vertices > maxBatchVertices ||
+       c.batchIndexCount + indices > maxBatchIndices))
+    flush(c);
+  if (c.batchIndexCount == 0) {
+    c.batchMode = mode;
+    c.batchTextured = c.texture2D;
+    c.batchVertexCount = 0;
+    c.batchFloatCount = 0;
+    if (c.batchVertices.empty()) {
+      c.batchVertices.resize(maxBatchVertices * floatsPerTexturedVertex);
+      c.batchIndices.resize(maxBatchIndices);
+    }
+  }
 }
 
-void startBatch(Context& c, GLenum mode) {
-  if (!c.batch.empty() && c.batchMode != mode) flush(c);
-  c.batchMode = mode;
+// Puts a vertex into the batch with the colour given; its index there.
+uint16_t put(Context& c, const Vertex& v, const Vertex& colourFrom) {
+  float* out = c.batchVertices.data() + c.batchFloatCount;
+  out[0] = v.x;
+  out[1] = v.y;
+  out[2] = v.z;
+  out[3] = colourFrom.r;
+  out[4] = colourFrom.g;
+  out[5] = colourFrom.b;
+  out[6] = colourFrom.a;
+  if (c.batchTextured) {
+    out[7] = v.s;
+    out[8] = v.t;
+    c.batchFloatCount += floatsPerTexturedVertex;
+  } else {
+    c.batchFloatCount += floatsPerPlainVertex;
+  }
+  return static_cast<uint16_t>(c.batchVertexCount++);
+}
+
+void addIndex(Context& c, uint16_t i) { c.batchIndices[c.batchIndexCount++] = i; }
+
+// Two colours of the same bits (a colour of -0 is not one of +0).
+bool sameColour(const float* a, const float* b) {
+  uint32_t x[4], y[4];
+  std::memcpy(x, a, sizeof x);
+  std::memcpy(y, b, sizeof y);
+  return ((x[0] ^ y[0]) | (x[1] ^ y[1]) | (x[2] ^ y[2]) | (x[3] ^ y[3])) == 0;
 }
 
 // With flat shading a primitive takes the colour of its provoking vertex, the one that completes it
 // (for the closing segment of a loop, its first vertex): here always the last one passed.
 void emitLine(Context& c, const Vertex& a, const Vertex& b) {
-  startBatch(c, GL_LINES);
+  startBatch(c, GL_LINES, 2, 2);
   const bool flat = c.shadeModel == GL_FLAT;
-  append(c, a, flat ? b : a);
-  append(c, b, b);
+  addIndex(c, put(c, a, flat ? b : a));
+  addIndex(c, put(c, b, b));
+}
+
+// A strip's or loop's segment from its last vertex (c.pending[0]) to v: the last vertex is named
+// again where it is in the batch with the colour this segment gives it, else put in once more.
+void emitStripSegment(Context& c, const Vertex& v) {
+  startBatch(c, GL_LINES, 2, 2);
+  const Vertex& from = c.pending[0];
+  const bool flat = c.shadeModel == GL_FLAT;
+  const bool shared = c.pendingIndex >= 0 && c.pendingBatch == c.batchNumber && (!flat || sameColour(&from.r, &v.r));
+  addIndex(c, shared ? static_cast<uint16_t>(c.pendingIndex) : put(c, from, flat ? v : from));
+  const uint16_t to = put(c, v, v);
+  addIndex(c, to);
+  c.pendingIndex = to;
+  c.pendingBatch = c.batchNumber;
 }
 
 void emitTriangle(Context& c, const Vertex& a, const Vertex& b, const Vertex& d, const Vertex& provoking) {
-  startBatch(c, GL_TRIANGLES);
+  startBatch(c, GL_TRIANGLES, 3, 3);
   const bool flat = c.shadeModel == GL_FLAT;
-  append(c, a, flat ? provoking : a);
-  append(c, b, flat ? provoking : b);
-  append(c, d, flat ? provoking : d);
+  addIndex(c, put(c, a, flat ? provoking : a));
+  addIndex(c, put(c, b, flat ? provoking : b));
+  addIndex(c, put(c, d, flat ? provoking : d));
 }
 
 // The modelview is applied here, in doubles, so the translations of a string of glyphs need no
@@ -385,10 +481,41 @@ void emitTriangle(Context& c, const Vertex& a, const Vertex& b, const Vertex& d,
 void doVertex(Context& c, double x, double y, double z) {
   if (!c.inBegin) return;
   const double* m = c.modelview;
+  const auto ex = static_cast<float>(m[0] * x + m[4] * y + m[8] * z + m[12]);
+  const auto ey = static_cast<float>(m[1] * x + m[5] * y + m[9] * z + m[13]);
+  const auto ez = static_cast<float>(m[2] * x + m[6] * y + m[10] * z + m[14]);
+  // Nearly every vertex the program draws goes on a line strip in one colour, untextured: it is
+  // put into the batch here, straight after the one before it, which it names again. What the
+  // general path below would do, without its copies.
+  Vertex& last = c.pending[0];
+  if ((c.primitive == GL_LINE_STRIP || c.primitive == GL_LINE_LOOP) && c.primitiveVertices > 0 &&
+      c.pendingIndex >= 0 && c.pendingBatch == c.batchNumber && c.batchMode == GL_LINES && !c.batchTextured &&
+      c.batchVertexCount < maxBatchVertices && c.batchIndexCount + 2 <= maxBatchIndices &&
+      sameColour(&last.r, c.colour)) {
+    float* out = c.batchVertices.data() + c.batchFloatCount;
+    out[0] = ex;
+    out[1] = ey;
+    out[2] = ez;
+    std::memcpy(out + 3, c.colour, sizeof c.colour);
+    c.batchFloatCount += floatsPerPlainVertex;
+    const auto to = static_cast<uint16_t>(c.batchVertexCount++);
+    uint16_t* indices = c.batchIndices.data() + c.batchIndexCount;
+    indices[0] = static_cast<uint16_t>(c.pendingIndex);
+    indices[1] = to;
+    c.batchIndexCount += 2;
+    c.pendingIndex = to;
+    last.x = ex;
+    last.y = ey;
+    last.z = ez;
+    last.s = c.texCoord[0];
+    last.t = c.texCoord[1];
+    ++c.primitiveVertices;
+    return;
+  }
   Vertex v;
-  v.x = static_cast<float>(m[0] * x + m[4] * y + m[8] * z + m[12]);
-  v.y = static_cast<float>(m[1] * x + m[5] * y + m[9] * z + m[13]);
-  v.z = static_cast<float>(m[2] * x + m[6] * y + m[10] * z + m[14]);
+  v.x = ex;
+  v.y = ey;
+  v.z = ez;
   v.r = c.colour[0];
   v.g = c.colour[1];
   v.b = c.colour[2];
@@ -399,8 +526,8 @@ void doVertex(Context& c, double x, double y, double z) {
   const int index = c.primitiveVertices++;
   switch (c.primitive) {
     case GL_POINTS:
-      startBatch(c, GL_POINTS);
-      append(c, v, v);
+      startBatch(c, GL_POINTS, 1, 1);
+      addIndex(c, put(c, v, v));
       break;
     case GL_LINES:
       if (index % 2 == 1)
@@ -413,7 +540,7 @@ void doVertex(Context& c, double x, double y, double z) {
       if (index == 0)
         c.first = v;
       else
-        emitLine(c, c.pending[0], v);
+        emitStripSegment(c, v);
       c.pending[0] = v;
       break;
     case GL_TRIANGLES:
@@ -483,6 +610,7 @@ void doBegin(Context& c, GLenum mode) {
   c.inBegin = true;
   c.primitive = mode;
   c.primitiveVertices = 0;
+  c.pendingIndex = -1;
 }
 
 void doEnd(Context& c) {
@@ -750,12 +878,16 @@ void doCallLists(Context& c, const uint32_t* offsets, size_t count, int depth) {
   for (size_t i = 0; i < count; ++i) callList(c, c.listBase + offsets[i], depth);
 }
 
-// True when the call is to be run now; while a list is compiled it is recorded instead.
-bool runs(Context& c, Op op, uint32_t a = 0, uint32_t b = 0, double v0 = 0, double v1 = 0, double v2 = 0,
-          double v3 = 0, double v4 = 0, double v5 = 0) {
-  if (!c.recording) return true;
+bool record(Context& c, Op op, uint32_t a, uint32_t b, double v0, double v1, double v2, double v3, double v4,
+            double v5) {
   c.recorded.commands.push_back(Command{op, a, b, {v0, v1, v2, v3, v4, v5}});
   return c.executeWhileRecording;
+}
+
+// True when the call is to be run now; while a list is compiled it is recorded instead.
+inline bool runs(Context& c, Op op, uint32_t a = 0, uint32_t b = 0, double v0 = 0, double v1 = 0, double v2 = 0,
+                 double v3 = 0, double v4 = 0, double v5 = 0) {
+  return !c.recording || record(c, op, a, b, v0, v1, v2, v3, v4, v5);
 }
 
 void vertex(double x, double y, double z) {

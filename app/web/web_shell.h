@@ -38,3 +38,12 @@ void webFullscreenChanged();
 // While the window code waits for the browser to leave full screen, events keep the exit code as it
 // was: on the desktop the display-mode change sends its messages past the loop's record of the last.
 extern bool webEventCodeHeld;
+
+// The frame-work timer (web_frame_work.cpp), on only when the page's address asks for it: a frame's
+// work starts when the loop resumes after the browser's frame and stops when it is handed to WebGL.
+void webFrameWorkStart();
+void webFrameWorkStop();
+// Around the OpenGL layer's hand-over of a batch to WebGL: the start's reading (0 with the timer off)
+// goes to the stop, which adds the time between to the frame's hand-over.
+double webHandOverStart();
+void webHandOverStop(double start);

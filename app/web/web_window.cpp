@@ -334,5 +334,7 @@ bool shellUnregisterClass() { return true; }
 // input that came meanwhile; the loop goes on at its next animation frame.
 void shellPresent() {
   webglFlush();
+  webFrameWorkStop();
   waitForNextFrame();
+  webFrameWorkStart();
 }
