@@ -186,6 +186,7 @@ struct Context {
   GLint pointSizeUniform = -1;
 
   Matrix modelview;
+  bool modelviewIsIdentity = true;  // bit for bit, +0 where it holds zeros
   Matrix projection;
   GLenum matrixMode = GL_MODELVIEW;
   bool projectionDirty = true;
@@ -239,6 +240,10 @@ struct Context {
   // Where a strip's or loop's last vertex is in the batch, with its own colour: -1 while it is not.
   int pendingIndex = -1;
   uint32_t pendingBatch = 0;
+  // True while the next vertex of the strip or loop being drawn can simply follow the last one in
+  // the batch: that vertex is there (this batch, untextured, lines) in the colour now current. A
+  // draw, glBegin, glEnd and a change of colour end it.
+  bool stripFollows = false;
 
   std::map<GLuint, DisplayList> lists;
   GLuint nextListName = 1;
@@ -394,6 +399,7 @@ void flush(Context& c) {
   c.batchFloatCount = 0;
   c.batchIndexCount = 0;
   ++c.batchNumber;
+  c.stripFollows = false;
 }
 
 // Room in a batch of the mode for the vertices and indices a primitive adds: what was gathered in
@@ -466,6 +472,7 @@ void emitStripSegment(Context& c, const Vertex& v) {
   addIndex(c, to);
   c.pendingIndex = to;
   c.pendingBatch = c.batchNumber;
+  c.stripFollows = !c.batchTextured;
 }
 
 void emitTriangle(Context& c, const Vertex& a, const Vertex& b, const Vertex& d, const Vertex& provoking) {
@@ -476,22 +483,39 @@ void emitTriangle(Context& c, const Vertex& a, const Vertex& b, const Vertex& d,
   addIndex(c, put(c, d, flat ? provoking : d));
 }
 
+// A new colour; a strip's next vertex in another colour than its last goes the general way.
+void setColour(Context& c, float r, float g, float b) {
+  c.colour[0] = r;
+  c.colour[1] = g;
+  c.colour[2] = b;
+  c.colour[3] = 1.0f;
+  if (c.stripFollows && !sameColour(&c.pending[0].r, c.colour)) c.stripFollows = false;
+}
+
+void doVertexInGeneral(Context& c, float ex, float ey, float ez);
+
 // The modelview is applied here, in doubles, so the translations of a string of glyphs need no
-// draw of their own; the projection is applied on the GPU.
-void doVertex(Context& c, double x, double y, double z) {
+// draw of their own; the projection is applied on the GPU. Nearly every vertex the program draws
+// goes on a line strip in one colour, untextured: it is put into the batch here, straight after
+// the one before it, which it names again, made inline into the entry point. What
+// doVertexInGeneral would do, without its copies.
+[[gnu::always_inline]] inline void doVertex(Context& c, double x, double y, double z) {
   if (!c.inBegin) return;
-  const double* m = c.modelview;
-  const auto ex = static_cast<float>(m[0] * x + m[4] * y + m[8] * z + m[12]);
-  const auto ey = static_cast<float>(m[1] * x + m[5] * y + m[9] * z + m[13]);
-  const auto ez = static_cast<float>(m[2] * x + m[6] * y + m[10] * z + m[14]);
-  // Nearly every vertex the program draws goes on a line strip in one colour, untextured: it is
-  // put into the batch here, straight after the one before it, which it names again. What the
-  // general path below would do, without its copies.
+  float ex, ey, ez;
+  if (c.modelviewIsIdentity && (x - x) + (y - y) + (z - z) == 0.0) {
+    // Under the identity each sum is the coordinate plus products of zero and finite numbers, all
+    // zeros, and the last a +0: the coordinate itself, a -0 turned +0, which is what adding +0 does.
+    ex = static_cast<float>(x + 0.0);
+    ey = static_cast<float>(y + 0.0);
+    ez = static_cast<float>(z + 0.0);
+  } else {
+    const double* m = c.modelview;
+    ex = static_cast<float>(m[0] * x + m[4] * y + m[8] * z + m[12]);
+    ey = static_cast<float>(m[1] * x + m[5] * y + m[9] * z + m[13]);
+    ez = static_cast<float>(m[2] * x + m[6] * y + m[10] * z + m[14]);
+  }
   Vertex& last = c.pending[0];
-  if ((c.primitive == GL_LINE_STRIP || c.primitive == GL_LINE_LOOP) && c.primitiveVertices > 0 &&
-      c.pendingIndex >= 0 && c.pendingBatch == c.batchNumber && c.batchMode == GL_LINES && !c.batchTextured &&
-      c.batchVertexCount < maxBatchVertices && c.batchIndexCount + 2 <= maxBatchIndices &&
-      sameColour(&last.r, c.colour)) {
+  if (c.stripFollows && c.batchVertexCount < maxBatchVertices && c.batchIndexCount + 2 <= maxBatchIndices) {
     float* out = c.batchVertices.data() + c.batchFloatCount;
     out[0] = ex;
     out[1] = ey;
@@ -512,6 +536,10 @@ void doVertex(Context& c, double x, double y, double z) {
     ++c.primitiveVertices;
     return;
   }
+  doVertexInGeneral(c, ex, ey, ez);
+}
+
+void doVertexInGeneral(Context& c, float ex, float ey, float ez) {
   Vertex v;
   v.x = ex;
   v.y = ey;
@@ -611,6 +639,7 @@ void doBegin(Context& c, GLenum mode) {
   c.primitive = mode;
   c.primitiveVertices = 0;
   c.pendingIndex = -1;
+  c.stripFollows = false;
 }
 
 void doEnd(Context& c) {
@@ -619,6 +648,7 @@ void doEnd(Context& c) {
   if (c.primitive == GL_LINE_LOOP && c.primitiveVertices >= 2) emitLine(c, c.pending[0], c.first);
   c.inBegin = false;
   c.primitiveVertices = 0;
+  c.stripFollows = false;
 }
 
 double* currentMatrix(Context& c) {
@@ -630,9 +660,20 @@ double* currentMatrix(Context& c) {
   return c.matrixMode == GL_MODELVIEW ? c.modelview : nullptr;
 }
 
+// Keeps the vertices' shortcut for the identity true to the matrix the modelview now holds.
+void modelviewChanged(Context& c, const double* m) {
+  if (m != c.modelview) return;
+  Matrix identity;
+  setIdentity(identity);
+  c.modelviewIsIdentity = std::memcmp(identity, c.modelview, sizeof identity) == 0;
+}
+
 void doLoadIdentity(Context& c) {
   if (c.inBegin) return;
-  if (double* m = currentMatrix(c)) setIdentity(m);
+  if (double* m = currentMatrix(c)) {
+    setIdentity(m);
+    modelviewChanged(c, m);
+  }
 }
 
 void doTranslate(Context& c, double x, double y, double z) {
@@ -640,6 +681,7 @@ void doTranslate(Context& c, double x, double y, double z) {
   double* m = currentMatrix(c);
   if (m == nullptr) return;
   for (int row = 0; row < 4; ++row) m[12 + row] += m[row] * x + m[4 + row] * y + m[8 + row] * z;
+  modelviewChanged(c, m);
 }
 
 void doOrtho(Context& c, double left, double right, double bottom, double top, double nearZ, double farZ) {
@@ -655,6 +697,7 @@ void doOrtho(Context& c, double left, double right, double bottom, double top, d
   ortho[13] = -(top + bottom) / (top - bottom);
   ortho[14] = -(farZ + nearZ) / (farZ - nearZ);
   multiply(m, ortho);
+  modelviewChanged(c, m);
 }
 
 void doMatrixMode(Context& c, GLenum mode) {
@@ -826,8 +869,8 @@ void callList(Context& c, GLuint name, int depth) {
       case Op::End: doEnd(c); break;
       case Op::Vertex: doVertex(c, command.v[0], command.v[1], command.v[2]); break;
       case Op::Color:
-        for (int i = 0; i < 3; ++i) c.colour[i] = static_cast<float>(command.v[i]);
-        c.colour[3] = 1.0f;
+        setColour(c, static_cast<float>(command.v[0]), static_cast<float>(command.v[1]),
+                  static_cast<float>(command.v[2]));
         break;
       case Op::TexCoord:
         c.texCoord[0] = static_cast<float>(command.v[0]);
@@ -885,8 +928,8 @@ bool record(Context& c, Op op, uint32_t a, uint32_t b, double v0, double v1, dou
 }
 
 // True when the call is to be run now; while a list is compiled it is recorded instead.
-inline bool runs(Context& c, Op op, uint32_t a = 0, uint32_t b = 0, double v0 = 0, double v1 = 0, double v2 = 0,
-                 double v3 = 0, double v4 = 0, double v5 = 0) {
+[[gnu::always_inline]] inline bool runs(Context& c, Op op, uint32_t a = 0, uint32_t b = 0, double v0 = 0, double v1 = 0,
+                                         double v2 = 0, double v3 = 0, double v4 = 0, double v5 = 0) {
   return !c.recording || record(c, op, a, b, v0, v1, v2, v3, v4, v5);
 }
 
@@ -1101,11 +1144,7 @@ void glVertex3fv(const GLfloat* v) { vertex(v[0], v[1], v[2]); }
 void glColor3f(GLfloat red, GLfloat green, GLfloat blue) {
   if (current == nullptr) return;
   const float r = clampUnit(red), g = clampUnit(green), b = clampUnit(blue);
-  if (!runs(*current, Op::Color, 0, 0, r, g, b)) return;
-  current->colour[0] = r;
-  current->colour[1] = g;
-  current->colour[2] = b;
-  current->colour[3] = 1.0f;
+  if (runs(*current, Op::Color, 0, 0, r, g, b)) setColour(*current, r, g, b);
 }
 
 void glTexCoord2f(GLfloat s, GLfloat t) {
