@@ -41,6 +41,33 @@ def click_somewhere(p, rng):
     p.click(rng.randrange(40, 760), rng.randrange(80, 560), MouseButton.LEFT)
 
 
+def build_heavy_scene(p):
+    """The heavy scene with key taps and clicks at seeded random places."""
+    rng = random.Random(7)
+    tap(p, "2")
+    for _ in range(100):
+        tap(p, " ")
+    for _ in range(19):
+        click_somewhere(p, rng)
+    tap(p, "1")
+    for _ in range(100):
+        tap(p, " ")
+    for _ in range(20):
+        click_somewhere(p, rng)
+
+
+def uncap_chromium():
+    """Chromium from now on starts without vsync and frame-rate limit."""
+    original = page.chromium_options
+
+    def options(profile, **browser):
+        o = original(profile, **browser)
+        o.add_argument("--disable-gpu-vsync")
+        o.add_argument("--disable-frame-rate-limit")
+        return o
+    page.chromium_options = options
+
+
 def main():
     uncapped = "--uncapped" in sys.argv
     numbers = [a for a in sys.argv[1:] if not a.startswith("--")]
@@ -48,14 +75,7 @@ def main():
     if not page.page_built():
         sys.exit("no page in " + page.PAGE_DIR)
     if uncapped:
-        original = page.chromium_options
-
-        def options(profile):
-            o = original(profile)
-            o.add_argument("--disable-gpu-vsync")
-            o.add_argument("--disable-frame-rate-limit")
-            return o
-        page.chromium_options = options
+        uncap_chromium()
     server = page.Server(page.PAGE_DIR)
     p = page.Page(server.url)
     try:
@@ -63,17 +83,7 @@ def main():
         p.answer("No")
         p.wait_canvas()
         empty = frame_rate(p, seconds)
-        rng = random.Random(7)
-        tap(p, "2")
-        for _ in range(100):
-            tap(p, " ")
-        for _ in range(19):
-            click_somewhere(p, rng)
-        tap(p, "1")
-        for _ in range(100):
-            tap(p, " ")
-        for _ in range(20):
-            click_somewhere(p, rng)
+        build_heavy_scene(p)
         heavy = frame_rate(p, seconds)
         mode = "uncapped" if uncapped else "60 Hz display"
         print("%s: empty scene %.1f frames/s, heavy scene %.1f frames/s (%.1f ms a frame)"

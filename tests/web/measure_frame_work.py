@@ -17,13 +17,12 @@ Chromium runs without vsync and frame-rate limit, so the frames follow one anoth
 page draws them.
 """
 import json
-import random
 import statistics
 import sys
 import time
 
 import page
-from measure_frame_rate import click_somewhere, tap
+from measure_frame_rate import build_heavy_scene, uncap_chromium
 
 # The frame rate's digits (left, top, right, bottom) in a screenshot of the page as this script opens
 # it (a window of 1100 x 860 CSS pixels, device scale factor 1): the status line's first characters.
@@ -38,20 +37,6 @@ WAIT_FRAMES = """
   };
   check();
 """
-
-
-def build_heavy_scene(p):
-    rng = random.Random(7)
-    tap(p, "2")
-    for _ in range(100):
-        tap(p, " ")
-    for _ in range(19):
-        click_somewhere(p, rng)
-    tap(p, "1")
-    for _ in range(100):
-        tap(p, " ")
-    for _ in range(20):
-        click_somewhere(p, rng)
 
 
 def option(name):
@@ -90,14 +75,7 @@ def main():
     frames = int(numbers[0]) if numbers else 200
     if not page.page_built():
         sys.exit("no page in " + page.PAGE_DIR)
-    original = page.chromium_options
-
-    def options(profile):
-        o = original(profile)
-        o.add_argument("--disable-gpu-vsync")
-        o.add_argument("--disable-frame-rate-limit")
-        return o
-    page.chromium_options = options
+    uncap_chromium()
     server = page.Server(page.PAGE_DIR)
     p = page.Page(server.url + "?timing")
     try:
