@@ -59,10 +59,9 @@ struct CurveTables {
 
 // The group counts are how many vectors of vertices a kernel evaluates side by side: enough
 // independent chains to keep the arithmetic units busy, few enough that the running sums stay in
-// registers (measured on the benchmarks). `formsNextTable` says whether a block's loop also forms the
-// next block's powers of 1 - t (where the registers allow it, measured faster). `Mask` is what a
-// comparison gives, and multiplyAdd(a, b, c) is c + a * b, fused only in the kernels that say so (it is
-// used only where a * b is exact).
+// registers (measured on the benchmarks, with each block's loop also forming the next block's powers
+// of 1 - t). `Mask` is what a comparison gives, and multiplyAdd(a, b, c) is c + a * b, fused only in
+// the kernels that say so (it is used only where a * b is exact).
 
 // The SSE2 kernel, which every x86-64 processor runs: two lanes per vector.
 namespace sse2 {
@@ -71,7 +70,6 @@ using Mask = __m128d;
 constexpr int width = 2;
 constexpr int exactGroups = 3;
 constexpr int largeGroups = 2;
-constexpr bool formsNextTable = true;
 inline Doubles splat(double v) { return _mm_set1_pd(v); }
 inline Doubles load(const double* p) { return _mm_loadu_pd(p); }
 inline void store(double* p, Doubles v) { _mm_storeu_pd(p, v); }
@@ -131,7 +129,6 @@ namespace avx2 {
 SPLINORA_AVX2_PRIMITIVES
 constexpr int exactGroups = 3;
 constexpr int largeGroups = 2;
-constexpr bool formsNextTable = true;
 inline Doubles multiplyAdd(Doubles a, Doubles b, Doubles c) { return c + a * b; }
 #include "geometry/bezier_lanes.inc"
 }  // namespace avx2
@@ -152,7 +149,6 @@ namespace avx2fma {
 SPLINORA_AVX2_PRIMITIVES
 constexpr int exactGroups = 3;
 constexpr int largeGroups = 2;
-constexpr bool formsNextTable = true;
 inline Doubles multiplyAdd(Doubles a, Doubles b, Doubles c) { return _mm256_fmadd_pd(a, b, c); }
 #include "geometry/bezier_lanes.inc"
 }  // namespace avx2fma
@@ -181,7 +177,6 @@ using Mask = __mmask8;
 constexpr int width = 8;
 constexpr int exactGroups = 3;
 constexpr int largeGroups = 2;
-constexpr bool formsNextTable = true;
 inline Doubles splat(double v) { return _mm512_set1_pd(v); }
 inline Doubles load(const double* p) { return _mm512_loadu_pd(p); }
 inline void store(double* p, Doubles v) { _mm512_storeu_pd(p, v); }

@@ -186,7 +186,9 @@ struct Context {
   GLint pointSizeUniform = -1;
 
   Matrix modelview;
-  bool modelviewIsIdentity = true;  // bit for bit, +0 where it holds zeros
+  // True from a glLoadIdentity of the modelview to its next change (false after any change, even one
+  // that leaves the identity: the vertices then take the general path, which is as exact).
+  bool modelviewIsIdentity = true;
   Matrix projection;
   GLenum matrixMode = GL_MODELVIEW;
   bool projectionDirty = true;
@@ -236,10 +238,9 @@ struct Context {
   size_t batchIndexCount = 0;
   GLenum batchMode = GL_LINES;
   bool batchTextured = false;
-  uint32_t batchNumber = 0;  // counts the batches drawn: an index kept from an earlier one is no use
-  // Where a strip's or loop's last vertex is in the batch, with its own colour: -1 while it is not.
+  // Where a strip's or loop's last vertex is in the batch, with its own colour: -1 while it is not
+  // (a draw empties the batch).
   int pendingIndex = -1;
-  uint32_t pendingBatch = 0;
   // True while the next vertex of the strip or loop being drawn can simply follow the last one in
   // the batch: that vertex is there (this batch, untextured, lines) in the colour now current. A
   // draw, glBegin, glEnd and a change of colour end it.
@@ -398,7 +399,7 @@ void flush(Context& c) {
   c.batchVertexCount = 0;
   c.batchFloatCount = 0;
   c.batchIndexCount = 0;
-  ++c.batchNumber;
+  c.pendingIndex = -1;
   c.stripFollows = false;
 }
 
@@ -412,8 +413,6 @@ void startBatch(Context& c, GLenum mode, size_t vertices, size_t indices) {
   if (c.batchIndexCount == 0) {
     c.batchMode = mode;
     c.batchTextured = c.texture2D;
-    c.batchVertexCount = 0;
-    c.batchFloatCount = 0;
     if (c.batchVertices.empty()) {
       c.batchVertices.resize(maxBatchVertices * floatsPerTexturedVertex);
       c.batchIndices.resize(maxBatchIndices);
@@ -466,12 +465,11 @@ void emitStripSegment(Context& c, const Vertex& v) {
   startBatch(c, GL_LINES, 2, 2);
   const Vertex& from = c.pending[0];
   const bool flat = c.shadeModel == GL_FLAT;
-  const bool shared = c.pendingIndex >= 0 && c.pendingBatch == c.batchNumber && (!flat || sameColour(&from.r, &v.r));
+  const bool shared = c.pendingIndex >= 0 && (!flat || sameColour(&from.r, &v.r));
   addIndex(c, shared ? static_cast<uint16_t>(c.pendingIndex) : put(c, from, flat ? v : from));
   const uint16_t to = put(c, v, v);
   addIndex(c, to);
   c.pendingIndex = to;
-  c.pendingBatch = c.batchNumber;
   c.stripFollows = !c.batchTextured;
 }
 
@@ -660,19 +658,11 @@ double* currentMatrix(Context& c) {
   return c.matrixMode == GL_MODELVIEW ? c.modelview : nullptr;
 }
 
-// Keeps the vertices' shortcut for the identity true to the matrix the modelview now holds.
-void modelviewChanged(Context& c, const double* m) {
-  if (m != c.modelview) return;
-  Matrix identity;
-  setIdentity(identity);
-  c.modelviewIsIdentity = std::memcmp(identity, c.modelview, sizeof identity) == 0;
-}
-
 void doLoadIdentity(Context& c) {
   if (c.inBegin) return;
   if (double* m = currentMatrix(c)) {
     setIdentity(m);
-    modelviewChanged(c, m);
+    if (m == c.modelview) c.modelviewIsIdentity = true;
   }
 }
 
@@ -681,7 +671,7 @@ void doTranslate(Context& c, double x, double y, double z) {
   double* m = currentMatrix(c);
   if (m == nullptr) return;
   for (int row = 0; row < 4; ++row) m[12 + row] += m[row] * x + m[4 + row] * y + m[8 + row] * z;
-  modelviewChanged(c, m);
+  if (m == c.modelview) c.modelviewIsIdentity = false;
 }
 
 void doOrtho(Context& c, double left, double right, double bottom, double top, double nearZ, double farZ) {
@@ -697,7 +687,7 @@ void doOrtho(Context& c, double left, double right, double bottom, double top, d
   ortho[13] = -(top + bottom) / (top - bottom);
   ortho[14] = -(farZ + nearZ) / (farZ - nearZ);
   multiply(m, ortho);
-  modelviewChanged(c, m);
+  if (m == c.modelview) c.modelviewIsIdentity = false;
 }
 
 void doMatrixMode(Context& c, GLenum mode) {

@@ -165,7 +165,6 @@ ShellEvent shellNextEvent() {
   return ShellEvent::QueueEmpty;
 }
 
-
 int main(int argc, char** argv) {
   // S saves into the program's own folder, which the page hands to the browser as downloads.
   setSaveFolder("/Downloads");

@@ -141,7 +141,6 @@ class BezierKernels : public testing::TestWithParam<BezierKernel> {
   BezierKernel chosen = BezierKernel::Sse2;
 };
 
-
 TEST(BezierWorkedExamples, StraightLineWithDefaultSegmentsAtThirds) {
   const std::vector<ScenePoint> points = {{0, 0, 0}, {1, 0, 0}};
   recordFast(points, 0);
