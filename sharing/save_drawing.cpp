@@ -15,6 +15,7 @@
 namespace {
 
 std::string folder;
+SavedFilesListener savedFilesListener = nullptr;
 
 constexpr int frameWidth = 800;
 constexpr int frameHeight = 600;
@@ -55,7 +56,12 @@ const char* writeTemporary(const std::string& temporary, const std::string& byte
   return writeFailure(error);
 }
 
+void tellSaved(const std::string* paths, int count) {
+  if (savedFilesListener != nullptr) savedFilesListener(paths, count);
+}
+
 void noteFailure(const char* why) {
+  tellSaved(nullptr, 0);
   std::string text = "Not saved: ";
   text += why;
   showBottomNote(text.c_str());
@@ -69,6 +75,7 @@ ScenePoint pointerScene() {
 
 void setSaveFolder(const std::string& chosen) { folder = chosen; }
 const std::string& saveFolder() { return folder; }
+void setSavedFilesListener(SavedFilesListener listener) { savedFilesListener = listener; }
 
 void saveDrawing() {
   Drawing drawing;
@@ -114,6 +121,9 @@ void saveDrawing() {
       return;
     }
   }
+  const std::string saved[3] = {pathOf(stem + std::string(extensions[0])), pathOf(stem + std::string(extensions[1])),
+                                pathOf(stem + std::string(extensions[2]))};
+  tellSaved(saved, 3);
   std::string text = "Saved ";
   text += stem;
   text += " .splinora .svg .png in ";

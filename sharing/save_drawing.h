@@ -12,3 +12,8 @@ const std::string& saveFolder();
 // saved where or why nothing was. Each file is written under a temporary name and renamed, so a
 // failure leaves no partial file; the drawing itself is never touched.
 void saveDrawing();
+
+// Told at the end of every S the paths of exactly the files it saved (none when it failed), so that
+// a shell which hands saves on (the page's downloads) takes what this save wrote and nothing else.
+using SavedFilesListener = void (*)(const std::string* paths, int count);
+void setSavedFilesListener(SavedFilesListener listener);
