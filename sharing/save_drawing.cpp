@@ -61,10 +61,10 @@ void tellSaved(const std::string* paths, int count) {
 }
 
 void noteFailure(const char* why) {
-  tellSaved(nullptr, 0);
   std::string text = "Not saved: ";
   text += why;
   showBottomNote(text.c_str());
+  tellSaved(nullptr, 0);
 }
 
 ScenePoint pointerScene() {
@@ -123,7 +123,6 @@ void saveDrawing() {
   }
   const std::string saved[3] = {pathOf(stem + std::string(extensions[0])), pathOf(stem + std::string(extensions[1])),
                                 pathOf(stem + std::string(extensions[2]))};
-  tellSaved(saved, 3);
   std::string text = "Saved ";
   text += stem;
   text += " .splinora .svg .png in ";
@@ -132,4 +131,5 @@ void saveDrawing() {
   const std::size_t room = 72 - text.size();
   text += where.size() <= room ? where : "..." + where.substr(where.size() - (room - 3));
   showBottomNote(text.c_str());
+  tellSaved(saved, 3);
 }

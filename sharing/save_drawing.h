@@ -15,5 +15,6 @@ void saveDrawing();
 
 // Told at the end of every S the paths of exactly the files it saved (none when it failed), so that
 // a shell which hands saves on (the page's downloads) takes what this save wrote and nothing else.
+// It is told after the bottom row's note is set, so it may put a truer note of its own there.
 using SavedFilesListener = void (*)(const std::string* paths, int count);
 void setSavedFilesListener(SavedFilesListener listener);
