@@ -5,7 +5,8 @@ set -euo pipefail
 
 packages=(
   cmake make g++ pkg-config libgtest-dev libbenchmark-dev libgl-dev  # native build and unit tests
-  zlib1g-dev  # the unit tests inflate the PNGs the program writes, to check every pixel
+  zlib1g-dev  # the PNG encoder of the Linux program and native tests; the tests inflate its PNGs
+  libz-mingw-w64-dev  # the same zlib for splinora.exe, linked statically (libz.a)
   g++-mingw-w64-x86-64-posix mingw-w64-tools                          # splinora.exe
   libsdl2-dev xfonts-base libx11-dev libxcb1-dev                      # the Linux program (its boxes need X core fonts)
   wine64 xvfb libx11-dev libxtst-dev libxrandr-dev                    # end-to-end tests, running under Wine

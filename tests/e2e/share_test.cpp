@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 
 #include "tests/e2e/scenario.h"
+#include "tests/support/png_rows.h"
 
 namespace e2e {
 namespace {
@@ -43,7 +44,7 @@ uint32_t bigEndian(const std::string& s, size_t at) {
          (uint32_t{static_cast<uint8_t>(s[at + 2])} << 8) | uint32_t{static_cast<uint8_t>(s[at + 3])};
 }
 
-// The 800 x 600 RGB rows of the program's PNG (IHDR, then one or more IDAT, unfiltered rows).
+// The 800 x 600 RGB rows of the program's PNG (IHDR, then one or more IDAT), top down.
 bool decodePng(const std::string& png, std::vector<uint8_t>& rgb) {
   if (png.size() < 33 || bigEndian(png, 16) != 800 || bigEndian(png, 20) != 600) return false;
   std::string idat;
@@ -57,9 +58,7 @@ bool decodePng(const std::string& png, std::vector<uint8_t>& rgb) {
   if (uncompress(raw.data(), &size, reinterpret_cast<const Bytef*>(idat.data()), static_cast<uLong>(idat.size())) != Z_OK ||
       size != raw.size())
     return false;
-  rgb.clear();
-  for (int r = 0; r < 600; ++r) rgb.insert(rgb.end(), raw.begin() + r * 2401 + 1, raw.begin() + (r + 1) * 2401);
-  return true;
+  return unfilterPngRows(raw, 800, 600, rgb);
 }
 
 class Share : public Scenario {

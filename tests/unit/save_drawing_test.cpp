@@ -21,6 +21,7 @@
 #include "picture/svg_writer.h"
 #include "sharing/save_drawing.h"
 #include "tests/support/editor_state.h"
+#include "tests/support/png_rows.h"
 #include "tests/support/seeded_random.h"
 
 namespace {
@@ -80,13 +81,8 @@ bool decodePng(const std::string& png, uint32_t& width, uint32_t& height, std::v
   if (uncompress(raw.data(), &rawSize, reinterpret_cast<const Bytef*>(idat.data()), static_cast<uLong>(idat.size())) != Z_OK)
     return false;
   if (rawSize != row * height) return false;
-  rgb.clear();
-  for (uint32_t r = 0; r < height; ++r) {
-    if (raw[r * row] != 0) return false;  // the encoder writes every row unfiltered
-    rgb.insert(rgb.end(), raw.begin() + static_cast<std::ptrdiff_t>(r * row + 1),
-               raw.begin() + static_cast<std::ptrdiff_t>((r + 1) * row));
-  }
-  return true;
+  raw.resize(rawSize);
+  return unfilterPngRows(raw, width, height, rgb);
 }
 
 // What the frame's text printed, glyph lists as text.
