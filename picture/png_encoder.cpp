@@ -22,8 +22,9 @@ bool deflateRows(const std::vector<uint8_t>& rows, std::string& stream) {
   z.zalloc = allocate;
   z.zfree = release;
   // Runs only (matches at a distance of one byte): filtered rows of the scene are mostly runs of
-  // zeros between a few differences, and on the heavy scene this is within 7 % of the default
-  // level's size in a quarter of its time (docs/performance.md).
+  // zeros between a few differences. On every scene measured this is smaller than level 1 and no
+  // slower; on the heavy scene within 8 % of the default level's size in a third of its time
+  // (docs/performance.md).
   if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15, 8, Z_RLE) != Z_OK) return false;
   stream.assign(deflateBound(&z, static_cast<uLong>(rows.size())), '\0');
   z.next_in = const_cast<Bytef*>(rows.data());

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include <emmintrin.h>
+
 namespace {
 
 constexpr std::size_t pixelBytes = 3;
@@ -13,16 +15,15 @@ constexpr std::size_t pixelBytes = 3;
 inline uint32_t weight(uint8_t v) { return static_cast<uint32_t>(std::abs(static_cast<int>(static_cast<int8_t>(v)))); }
 
 // The predictor of the Paeth filter: of the left, upper and upper-left bytes, the one nearest to
-// left + upper - upper-left, preferring left, then upper, on a tie. Written without branches, so
-// that a row's bytes are predicted side by side in vector registers.
+// left + upper - upper-left, preferring left, then upper, on a tie.
 inline int paethPredictor(int a, int b, int c) {
   const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
-  const int bOrC = pb <= pc ? b : c;
-  return pa <= pb && pa <= pc ? a : bOrC;
+  if (pa <= pb && pa <= pc) return a;
+  return pb <= pc ? b : c;
 }
 
 // x filtered by the given type, from its left neighbour a, the byte above b and the upper-left c
-// (each 0 beyond the image's edge).
+// (each 0 beyond the image's edge); below, the same for 16 bytes at once.
 template <PngFilter type>
 inline uint8_t filtered(int x, int a, int b, int c) {
   switch (type) {
@@ -35,29 +36,78 @@ inline uint8_t filtered(int x, int a, int b, int c) {
   return 0;
 }
 
-// Bytes filtered between two looks at the running weight: a fixed count the compiler can vectorise.
+// The same for 16 bytes side by side (the predictor of the Paeth filter in 16-bit lanes).
+inline __m128i paethPredictor(__m128i a, __m128i b, __m128i c) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i towardsB = _mm_sub_epi16(b, c), towardsA = _mm_sub_epi16(a, c);
+  const __m128i both = _mm_add_epi16(towardsB, towardsA);
+  const __m128i pa = _mm_max_epi16(towardsB, _mm_sub_epi16(zero, towardsB));
+  const __m128i pb = _mm_max_epi16(towardsA, _mm_sub_epi16(zero, towardsA));
+  const __m128i pc = _mm_max_epi16(both, _mm_sub_epi16(zero, both));
+  const __m128i notA = _mm_or_si128(_mm_cmpgt_epi16(pa, pb), _mm_cmpgt_epi16(pa, pc));
+  const __m128i notB = _mm_cmpgt_epi16(pb, pc);
+  const __m128i bOrC = _mm_or_si128(_mm_andnot_si128(notB, b), _mm_and_si128(notB, c));
+  return _mm_or_si128(_mm_andnot_si128(notA, a), _mm_and_si128(notA, bOrC));
+}
+
+template <PngFilter type>
+inline __m128i filtered(__m128i x, __m128i a, __m128i b, __m128i c) {
+  switch (type) {
+    case PngFilter::None: return x;
+    case PngFilter::Sub: return _mm_sub_epi8(x, a);
+    case PngFilter::Up: return _mm_sub_epi8(x, b);
+    case PngFilter::Average: {
+      // The rounded-up mean less the bit that rounding added.
+      const __m128i floorMean = _mm_sub_epi8(_mm_avg_epu8(a, b), _mm_and_si128(_mm_xor_si128(a, b), _mm_set1_epi8(1)));
+      return _mm_sub_epi8(x, floorMean);
+    }
+    case PngFilter::Paeth: {
+      const __m128i zero = _mm_setzero_si128();
+      const __m128i low = paethPredictor(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero), _mm_unpacklo_epi8(c, zero));
+      const __m128i high = paethPredictor(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero), _mm_unpackhi_epi8(c, zero));
+      return _mm_sub_epi8(x, _mm_packus_epi16(low, high));
+    }
+  }
+  return x;
+}
+
+inline __m128i load(const uint8_t* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
+
+// The weights of 16 filtered bytes, added into the two 64-bit halves of `total`.
+inline __m128i addWeights(__m128i total, __m128i f) {
+  const __m128i zero = _mm_setzero_si128();
+  return _mm_add_epi64(total, _mm_sad_epu8(_mm_min_epu8(f, _mm_sub_epi8(zero, f)), zero));
+}
+
+inline uint32_t sumOf(__m128i total) {
+  return static_cast<uint32_t>(_mm_cvtsi128_si32(total)) + static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(total, 8)));
+}
+
+// Bytes filtered between two looks at the running weight against the best so far.
 constexpr std::size_t stretch = 48;
 
 // Filters one row into `out` and returns the weight of its bytes; stops early, with a weight of at
-// least `limit`, once the row cannot beat the best found so far.
+// least `limit`, once the row cannot beat the best found so far. The first pixel has no left
+// neighbour and the last few bytes fill no whole vector; the rest goes 16 bytes at a time.
 template <PngFilter type>
 uint32_t filterRow(const uint8_t* row, const uint8_t* above, std::size_t bytes, uint8_t* out, uint32_t limit) {
   uint32_t sum = 0;
-  const std::size_t first = pixelBytes < bytes ? pixelBytes : bytes;
-  for (std::size_t i = 0; i < first; ++i) {
+  std::size_t i = 0;
+  for (; i < pixelBytes && i < bytes; ++i) {
     out[i] = filtered<type>(row[i], 0, above[i], 0);
     sum += weight(out[i]);
   }
-  std::size_t i = first;
-  for (; i + stretch <= bytes; i += stretch) {
-    uint32_t part = 0;
-    for (std::size_t k = i; k < i + stretch; ++k) {
-      out[k] = filtered<type>(row[k], row[k - pixelBytes], above[k], above[k - pixelBytes]);
-      part += weight(out[k]);
+  __m128i total = _mm_setzero_si128();
+  for (std::size_t looked = i; i + 16 <= bytes; i += 16) {
+    const __m128i f = filtered<type>(load(row + i), load(row + i - pixelBytes), load(above + i), load(above + i - pixelBytes));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), f);
+    total = addWeights(total, f);
+    if (i + 16 - looked >= stretch) {
+      looked = i + 16;
+      if (sum + sumOf(total) >= limit) return sum + sumOf(total);
     }
-    sum += part;
-    if (sum >= limit) return sum;
   }
+  sum += sumOf(total);
   for (; i < bytes; ++i) {
     out[i] = filtered<type>(row[i], row[i - pixelBytes], above[i], above[i - pixelBytes]);
     sum += weight(out[i]);
