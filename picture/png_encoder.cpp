@@ -22,10 +22,11 @@ bool deflateRows(const std::vector<uint8_t>& rows, std::string& stream) {
   z.zalloc = allocate;
   z.zfree = release;
   // Runs only (matches at a distance of one byte): filtered rows of the scene are mostly runs of
-  // zeros between a few differences. On every scene measured this is smaller than level 1 and no
-  // slower; on the heavy scene within 8 % of the default level's size in a third of its time
-  // (docs/performance.md).
-  if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15, 8, Z_RLE) != Z_OK) return false;
+  // zeros between a few differences. Blocks of 4,096 symbols (memory level 6) let the codes follow
+  // the picture's parts, smaller and faster than the default 16,384 here. On every scene measured
+  // this is smaller than level 1 and no slower; on the heavy scene within 5 % of the default
+  // level's size in a third of its time (docs/performance.md).
+  if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15, 6, Z_RLE) != Z_OK) return false;
   stream.assign(deflateBound(&z, static_cast<uLong>(rows.size())), '\0');
   z.next_in = const_cast<Bytef*>(rows.data());
   z.avail_in = static_cast<uInt>(rows.size());
