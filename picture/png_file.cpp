@@ -119,20 +119,25 @@ using RowFilter = uint32_t (*)(const uint8_t*, const uint8_t*, std::size_t, uint
 constexpr RowFilter rowFilters[5] = {filterRow<PngFilter::None>, filterRow<PngFilter::Sub>, filterRow<PngFilter::Up>,
                                      filterRow<PngFilter::Average>, filterRow<PngFilter::Paeth>};
 
-uint32_t crcTable[256];
-bool crcTableMade = false;
+// Made once, on first use; a save on a thread of its own may be the first.
+const uint32_t* crcTable() {
+  static const struct Table {
+    uint32_t entries[256];
+    Table() : entries() {
+      for (uint32_t n = 0; n < 256; ++n) {
+        uint32_t c = n;
+        for (int k = 0; k < 8; ++k) c = (c & 1u) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        entries[n] = c;
+      }
+    }
+  } table;
+  return table.entries;
+}
 
 uint32_t crc32(const std::string& bytes, std::size_t from) {
-  if (!crcTableMade) {
-    for (uint32_t n = 0; n < 256; ++n) {
-      uint32_t c = n;
-      for (int k = 0; k < 8; ++k) c = (c & 1u) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      crcTable[n] = c;
-    }
-    crcTableMade = true;
-  }
+  const uint32_t* table = crcTable();
   uint32_t c = 0xFFFFFFFFu;
-  for (std::size_t i = from; i < bytes.size(); ++i) c = crcTable[(c ^ static_cast<uint8_t>(bytes[i])) & 0xFFu] ^ (c >> 8);
+  for (std::size_t i = from; i < bytes.size(); ++i) c = table[(c ^ static_cast<uint8_t>(bytes[i])) & 0xFFu] ^ (c >> 8);
   return c ^ 0xFFFFFFFFu;
 }
 
