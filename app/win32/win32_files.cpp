@@ -8,13 +8,19 @@
 
 namespace {
 
-// The UTF-16 form of a UTF-8 path; empty when the bytes are not UTF-8 (no file has such a name). A
-// long absolute path gets the \\?\ form, which the wide calls take past MAX_PATH.
+// The UTF-16 form of a UTF-8 path. Bytes that are not UTF-8 come from a caller still speaking the ANSI
+// code page (as the C library's fopen did), and are read in it. A long absolute path gets the form
+// that starts with \\?\ and which the wide calls take past MAX_PATH.
 std::wstring widePath(const char* path) {
-  const int size = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, nullptr, 0);
+  UINT codePage = CP_UTF8;
+  int size = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, path, -1, nullptr, 0);
+  if (size == 0) {
+    codePage = CP_ACP;
+    size = MultiByteToWideChar(codePage, 0, path, -1, nullptr, 0);
+  }
   if (size <= 1) return L"";
   std::wstring wide(static_cast<std::size_t>(size), L'\0');
-  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, &wide[0], size);
+  MultiByteToWideChar(codePage, codePage == CP_UTF8 ? MB_ERR_INVALID_CHARS : 0, path, -1, &wide[0], size);
   wide.resize(static_cast<std::size_t>(size - 1));
   if (wide.size() < MAX_PATH - 12 || wide.compare(0, 4, L"\\\\?\\") == 0) return wide;
   const DWORD fullSize = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
