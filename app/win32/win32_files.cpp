@@ -127,9 +127,21 @@ FileError writeNewFile(const char* path, const char* data, std::size_t size) {
 FileError claimFileName(const char* temporary, const char* final) {
   const std::wstring from = widePath(temporary), to = widePath(final);
   if (from.empty() || to.empty()) return FileError::Missing;
-  // Without MOVEFILE_REPLACE_EXISTING the move fails on any entry at the name, which it never replaces.
+  // A hard link never replaces an entry: under Wine it is link(), which refuses even a dangling symbolic
+  // link that Wine's own test for a free name takes as nothing (its no-replace move replaced one).
+  if (CreateHardLinkW(to.c_str(), from.c_str(), nullptr)) {
+    DeleteFileW(from.c_str());
+    return FileError::None;
+  }
+  DWORD error = GetLastError();
+  if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS || anythingAt(to)) return FileError::Exists;
+  // Only a file system without hard links (FAT, some network shares) is left to the move, which
+  // without MOVEFILE_REPLACE_EXISTING fails on an entry at the name.
+  if (error != ERROR_INVALID_FUNCTION && error != ERROR_NOT_SUPPORTED && error != ERROR_TOO_MANY_LINKS &&
+      error != ERROR_CALL_NOT_IMPLEMENTED)
+    return errorOf(error);
   if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH)) return FileError::None;
-  const DWORD error = GetLastError();
+  error = GetLastError();
   return anythingAt(to) ? FileError::Exists : errorOf(error);
 }
 

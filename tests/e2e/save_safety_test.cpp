@@ -1,5 +1,5 @@
 // What a user keeps stays as it was on the real programs: S never replaces an entry of any kind in the
-// save folder, a named pipe on the command line is refused at once instead of freezing the program,
+// save folder nor stops at a stale temporary, a named pipe on the command line is refused at once instead of freezing the program,
 // and a folder whose name has letters the font lacks shows them as their base letters.
 #include <fstream>
 #include <sstream>
@@ -72,7 +72,7 @@ class SaveSafety : public Scenario {
   }
 };
 
-TEST_F(SaveSafety, SKeepsADanglingLinkAndAnUnreadableFileAndTakesTheNextFreeNumber) {
+TEST_F(SaveSafety, SKeepsADanglingLinkAnUnreadableFileAndAStaleTemporaryAndTakesTheNextFreeNumber) {
   ASSERT_TRUE(session->startDisplay(largeScreen)) << session->lastError();
   const std::string saved = session->workDir() + "/saved";
   ASSERT_EQ(mkdir(saved.c_str(), 0755), 0);
@@ -82,10 +82,13 @@ TEST_F(SaveSafety, SKeepsADanglingLinkAndAnUnreadableFileAndTakesTheNextFreeNumb
   ASSERT_EQ(symlink("kept-elsewhere.splinora", dangling.c_str()), 0);
   ASSERT_TRUE(writeFile(unreadable, "a picture of my own"));
   ASSERT_EQ(chmod(unreadable.c_str(), 0), 0);
+  // A folder left where a temporary goes once made every S fail with the same number.
+  const std::string staleTemporary = saved + "/.splinora-003.png.part";
+  ASSERT_EQ(mkdir(staleTemporary.c_str(), 0755), 0);
 
   WindowInfo w;
   ASSERT_NO_FATAL_FAILURE(startWith({"--save-dir", programPath(saved)}, w));
-  ASSERT_TRUE(saveAs(saved + "/splinora-003")) << "no splinora-003 in " << saved;
+  ASSERT_TRUE(saveAs(saved + "/splinora-004")) << "no splinora-004 in " << saved;
   ASSERT_NO_FATAL_FAILURE(endWithEscape());
 
   char target[64] = {};
@@ -97,10 +100,14 @@ TEST_F(SaveSafety, SKeepsADanglingLinkAndAnUnreadableFileAndTakesTheNextFreeNumb
   EXPECT_EQ(info.st_mode & 07777, 0u);
   chmod(unreadable.c_str(), 0644);
   EXPECT_EQ(readFile(unreadable), "a picture of my own");
-  for (const char* name : {"/splinora-001.svg", "/splinora-001.png", "/splinora-002.splinora", "/splinora-002.svg"})
+  struct stat folderInfo;
+  EXPECT_TRUE(lstat(staleTemporary.c_str(), &folderInfo) == 0 && S_ISDIR(folderInfo.st_mode));
+  rmdir(staleTemporary.c_str());
+  for (const char* name : {"/splinora-001.svg", "/splinora-001.png", "/splinora-002.splinora", "/splinora-002.svg",
+                           "/splinora-003.splinora", "/splinora-003.svg", "/splinora-003.png"})
     EXPECT_FALSE(exists(saved + name)) << name;
-  EXPECT_EQ(readFile(saved + "/splinora-003.splinora"), "splinora drawing 1\n");
-  for (int number = 1; number <= 3; ++number)
+  EXPECT_EQ(readFile(saved + "/splinora-004.splinora"), "splinora drawing 1\n");
+  for (int number = 1; number <= 4; ++number)
     for (const char* extension : {".splinora", ".svg", ".png"}) {
       const std::string temporary = saved + "/.splinora-00" + std::to_string(number) + extension + ".part";
       EXPECT_FALSE(exists(temporary)) << temporary;
