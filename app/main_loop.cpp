@@ -2,6 +2,7 @@
 #include "app/main_loop.h"
 
 #include <cstdint>
+#include <string>
 
 #include "app/lifecycle.h"
 #include "app/program_arguments.h"
@@ -27,8 +28,10 @@ bool startProgram() {
                          mb::YesNo | mb::IconQuestion) == mb::IdNo)
     fullscreen = false;
   if (!createAppWindow(windowTitle, sceneWidth, sceneHeight, sceneBits, fullscreen)) return false;
-  // A drawing named on the command line (a file manager's "Open with") is there from the first frame.
-  if (!startDrawing().empty()) openDrawingFile(startDrawing().c_str());
+  // The drawings named on the command line (a file manager's "Open with", a desktop's several files)
+  // are there from the first frame, opened one after another as drops are: each joins the curves
+  // within the 200, and each refusal has its own box.
+  for (const std::string& path : startDrawings()) openDrawingFile(path.c_str());
   return true;
 }
 
