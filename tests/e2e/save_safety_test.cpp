@@ -133,9 +133,6 @@ TEST_F(SaveSafety, ANamedPipeOnTheCommandLineIsRefusedAndTheProgramGoesOn) {
 }
 
 TEST_F(SaveSafety, AFolderNamedObrazkyShowsItsNameWithoutTheAccent) {
-  // The exe still hands its command line to the program in the ANSI code page, where the accent is
-  // one byte that is no UTF-8; once it hands over UTF-8 this runs on the exe too.
-  if (testingExe()) GTEST_SKIP() << "the exe's command line reaches the program in the ANSI code page";
   ASSERT_TRUE(session->startDisplay(largeScreen)) << session->lastError();
   // The same place in the work folder, once spelt with the accent and once without: the notes of the
   // two saves must be the same pixels, where the accent's two bytes once showed as "C!".
