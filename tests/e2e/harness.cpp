@@ -635,6 +635,18 @@ void Session::requestClose(Window id) const {
   XSync(display_, False);
 }
 
+bool Session::resizeWindow(Window id, int width, int height, Millis timeout) const {
+  XResizeWindow(display_, id, static_cast<unsigned>(width), static_cast<unsigned>(height));
+  XSync(display_, False);
+  return waitUntil(
+      [&] {
+        XWindowAttributes attributes;
+        return XGetWindowAttributes(display_, id, &attributes) != 0 && attributes.width == width &&
+               attributes.height == height;
+      },
+      timeout);
+}
+
 bool Session::offerDisplayMode(int width, int height) const {
   XRRScreenResources* resources = XRRGetScreenResources(display_, DefaultRootWindow(display_));
   if (resources == nullptr) return false;

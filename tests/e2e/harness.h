@@ -147,6 +147,9 @@ class Session {
   bool answerBox(const std::string& caption, const char* keysymName, Millis timeout = startupTimeout);
   // Asks the window to close as a window manager's close box does (WM_DELETE_WINDOW).
   void requestClose(Window id) const;
+  // Resizes a top-level window as a window manager does when the user drags its border
+  // (XResizeWindow), and waits until the server reports the new size.
+  bool resizeWindow(Window id, int width, int height, Millis timeout = effectTimeout) const;
 
   // The display's modes through RandR: a further mode for its output to offer (Xvfb offers only
   // its screen's size, and switches to an added mode), and the size its output runs at now.
