@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace e2e {
@@ -87,6 +88,8 @@ bool removeFile(const std::string& path);
 struct LaunchOptions {
   std::string locale = "C.UTF-8";
   bool withDisplay = true;
+  // More variables for the program's environment (under Wine, for the Unix process that runs it).
+  std::vector<std::pair<std::string, std::string>> environment = {};
 };
 
 // One scenario's world: display, prefix and program. Everything it starts it ends, by id, in stop().

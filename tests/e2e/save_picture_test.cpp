@@ -111,14 +111,14 @@ Point bezierAt(std::vector<Point> p, double t) {
 class SavePicture : public Scenario {
  protected:
   // Starts the program saving into a folder of the scenario's own, in a window.
-  void startSaving(WindowInfo& w) {
+  void startSaving(WindowInfo& w, const LaunchOptions& options = LaunchOptions{}) {
     ASSERT_TRUE(session->startDisplay(largeScreen)) << session->lastError();
     folder = session->workDir() + "/saved";
     ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
     ProgramFolder program = builtProgram();
     // Wine sees the Unix root as drive Z:.
     program.arguments = {"--save-dir", testingExe() ? "Z:" + folder : folder};
-    ASSERT_TRUE(session->launch(program)) << session->lastError();
+    ASSERT_TRUE(session->launch(program, options)) << session->lastError();
     WindowInfo question;
     ASSERT_TRUE(session->waitForWindow(questionCaption, question)) << windowList();
     ASSERT_NO_FATAL_FAILURE(answerAndWaitForWindow("n", w));
@@ -294,6 +294,48 @@ TEST_F(SavePicture, TheSvgLiesOnThePngsPixels) {
   EXPECT_EQ(off, 0) << "of " << near << " curve pixels; the worst centre is " << worst << " from the path";
   std::cout << near << " curve pixels, the worst centre " << worst << " from the SVG's path; the corner at pixel ("
             << column << ", " << row << "), in the SVG (" << guide[2] << ", " << guide[3] << ")" << std::endl;
+}
+
+// A driver without framebuffer objects (Mesa told to offer OpenGL 2.1 without either extension): the
+// PNG is what the resized window shows, each of its pixels the window's pixel under its centre.
+TEST_F(SavePicture, WithoutFramebuffersThePictureIsTheResizedWindowTakenToTheScenesSize) {
+  LaunchOptions options;
+  options.environment = {{"MESA_GL_VERSION_OVERRIDE", "2.1"},
+                         {"MESA_EXTENSION_OVERRIDE", "-GL_ARB_framebuffer_object -GL_EXT_framebuffer_object"}};
+  WindowInfo w;
+  ASSERT_NO_FATAL_FAILURE(startSaving(w, options));
+  const std::vector<Point> cubic{{120, 100}, {250, 500}, {520, 480}, {700, 140}};
+  ASSERT_NO_FATAL_FAILURE(tapKey(w, "space"));
+  for (size_t k = 0; k + 1 < cubic.size(); ++k) ASSERT_NO_FATAL_FAILURE(click(w, cubic[k]));
+  ASSERT_NO_FATAL_FAILURE(click(w, cubic.back(), 3));
+  ASSERT_NO_FATAL_FAILURE(movePointerAmidCurves(w, 400, 540));
+
+  struct Size {
+    int width, height;
+  };
+  int number = 1;
+  for (Size size : {Size{400, 300}, Size{1000, 700}}) {
+    SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+    ASSERT_NO_FATAL_FAILURE(resize(w, size.width, size.height, bezierAt(cubic, 0.3)));
+    const Snapshot shown = session->capture(w.x, w.y, w.width, w.height);
+    Picture picture;
+    ASSERT_NO_FATAL_FAILURE(save(w, number++, picture));
+    ASSERT_EQ(picture.width, 800);
+    ASSERT_EQ(picture.height, 600);
+    int differing = 0, lit = 0;
+    for (int y = 0; y < 600; ++y)
+      for (int x = 0; x < 800; ++x) {
+        if (frameRateCell(x, y)) continue;
+        // The window's rows counted from the bottom, as OpenGL reads them.
+        const int fromX = (2 * x + 1) * size.width / 1600;
+        const int fromY = size.height - 1 - (2 * (599 - y) + 1) * size.height / 1200;
+        const Rgb a = picture.at(x, y), b = shown.at(w.x + fromX, w.y + fromY);
+        differing += a.r == b.r && a.g == b.g && a.b == b.b ? 0 : 1;
+        lit += isBlack(a) ? 0 : 1;
+      }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(lit, 1000);
+  }
 }
 
 }  // namespace
