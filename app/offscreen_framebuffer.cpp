@@ -1,5 +1,5 @@
 // A framebuffer object with one colour renderbuffer, made at its first use and kept while the
-// context lives; a surface the driver cannot complete is given up for the rest of the context.
+// context lives; a driver without them, or one that cannot complete it, is not asked again in it.
 #include "app/offscreen_framebuffer.h"
 
 #include <cstdlib>
@@ -36,6 +36,8 @@ struct FramebufferCalls {
 };
 
 FramebufferCalls gl;
+GlCallLoader callLoader = nullptr;
+bool looked = false;  // whether the driver has been asked for its calls in this context
 GLuint framebuffer = 0;
 GLuint renderbuffer = 0;
 int32_t madeWidth = 0;
@@ -83,7 +85,21 @@ void deleteSurface() {
   framebuffer = renderbuffer = 0;
 }
 
+// A loader may give an address for any name (GLX does), so the driver must say it has them.
+bool findCalls() {
+  if (majorVersion() >= 3 || hasExtension("GL_ARB_framebuffer_object")) {
+    if (loadCalls(callLoader, "")) return true;
+  }
+  return hasExtension("GL_EXT_framebuffer_object") && loadCalls(callLoader, "EXT");
+}
+
+// The driver is asked only when a picture is first drawn again, so that a run which never needs
+// the surface makes no call it did not make before.
 bool useFramebuffer(int32_t width, int32_t height) {
+  if (!looked) {
+    looked = true;
+    givenUp = !findCalls();
+  }
   if (givenUp) return false;
   if (framebuffer != 0 && madeWidth == width && madeHeight == height) {
     gl.bindFramebuffer(framebufferTarget, framebuffer);
@@ -114,12 +130,7 @@ void useWindow() { gl.bindFramebuffer(framebufferTarget, 0); }
 
 void offerOffscreenFramebuffer(GlCallLoader loader) {
   forgetOffscreenFramebuffer();
-  // A loader may give an address for any name (GLX does), so the driver must say it has them.
-  bool found = false;
-  if (majorVersion() >= 3 || hasExtension("GL_ARB_framebuffer_object"))
-    found = loadCalls(loader, "");
-  if (!found && hasExtension("GL_EXT_framebuffer_object")) found = loadCalls(loader, "EXT");
-  if (!found) return;
+  callLoader = loader;
   OffscreenSurface surface;
   surface.use = useFramebuffer;
   surface.release = useWindow;
@@ -129,6 +140,8 @@ void offerOffscreenFramebuffer(GlCallLoader loader) {
 void forgetOffscreenFramebuffer() {
   setOffscreenSurface(OffscreenSurface{});
   gl = FramebufferCalls{};
+  callLoader = nullptr;
+  looked = false;
   framebuffer = renderbuffer = 0;
   madeWidth = madeHeight = 0;
   givenUp = false;

@@ -5,8 +5,8 @@
 // Finds one of the driver's calls by name: wglGetProcAddress, SDL_GL_GetProcAddress.
 using GlCallLoader = void* (*)(const char* name);
 
-// After each rendering context is made current: looks for the driver's framebuffer calls and offers
-// the surface to the picture reader, or offers none.
+// After each rendering context is made current: offers the surface to the picture reader; the
+// driver's framebuffer calls are looked for at its first use, which fails where there are none.
 void offerOffscreenFramebuffer(GlCallLoader load);
 // When the rendering context is deleted: its framebuffer goes with it, and nothing is offered.
 void forgetOffscreenFramebuffer();
