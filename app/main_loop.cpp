@@ -11,6 +11,7 @@
 #include "instruments/instruments.h"
 #include "sharing/open_drawing.h"
 #include "sharing/save_drawing.h"
+#include "sharing/scene_pixels.h"
 #include "system/input_state.h"
 #include "system/platform.h"
 
@@ -39,11 +40,15 @@ PassResult runFramePass() {
   const bool drew = active;
   if (drew) {
     beginFrameInput();
+    // S saves the frame just drawn, before it is presented, as the PNG's pixels; a window of
+    // another size keeps the frame's drawing, so that the picture is the scene at its own size.
+    const bool saving = keys.down[vk::S] != 0;
+    if (saving) beginSceneCapture(sceneWidth, sceneHeight);
     drawFrame();
-    // S saves the frame just drawn, before it is presented, as the PNG's pixels.
-    if (keys.down[vk::S]) {
+    if (saving) {
       keys.down[vk::S] = 0;
       saveDrawing();
+      endSceneCapture();
     }
   }
   // Escape ends the program without presenting the frame just rendered.

@@ -10,6 +10,7 @@
 #include "overlay/glyph_text.h"
 #include "picture/png_encoder.h"
 #include "picture/svg_writer.h"
+#include "sharing/scene_pixels.h"
 #include "system/files.h"
 #include "system/input_state.h"
 #include "system/opengl.h"
@@ -108,9 +109,7 @@ void saveDrawing() {
     noteFailure("Not saved: a point lies beyond what a drawing file holds");
     return;
   }
-  std::vector<uint8_t> pixels(static_cast<std::size_t>(frameWidth) * frameHeight * 3);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, frameWidth, frameHeight, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+  const std::vector<uint8_t> pixels = readScenePixels(frameWidth, frameHeight);
   const std::string contents[3] = {writeDrawingText(drawing), writeSvg(pointerScene()),
                                    encodePng(frameWidth, frameHeight, pixels.data())};
   const char* const extensions[3] = {".splinora", ".svg", ".png"};

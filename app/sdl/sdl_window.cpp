@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/offscreen_framebuffer.h"
 #include "app/shell.h"
 #include "app/sdl/sdl_shell.h"
 
@@ -121,6 +122,7 @@ WindowFailure shellOpenWindow(const char* title, int32_t width, int32_t height, 
   sdlContext = SDL_GL_CreateContext(sdlWindow);
   if (sdlContext == nullptr) return WindowFailure::RenderingContext;
   if (SDL_GL_MakeCurrent(sdlWindow, sdlContext) != 0) return WindowFailure::MakeCurrent;
+  offerOffscreenFramebuffer(SDL_GL_GetProcAddress);  // where a saved picture is drawn again while resized
   SDL_GL_SetSwapInterval(0);  // as fast as drawing allows, like the Windows program
 
   SDL_ShowWindow(sdlWindow);
@@ -146,6 +148,7 @@ bool shellHasRenderingContext() { return sdlContext != nullptr; }
 bool shellReleaseCurrentContext() { return SDL_GL_MakeCurrent(sdlWindow, nullptr) == 0; }
 
 bool shellDeleteRenderingContext() {
+  forgetOffscreenFramebuffer();
   SDL_GL_DeleteContext(sdlContext);
   sdlContext = nullptr;
   return true;
