@@ -2,9 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cstdint>
+#include <cstdio>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "overlay/number_format.h"
 
@@ -227,6 +232,112 @@ TEST(NumberFormat, PlainTextsThatCannotBeWritten) {
   EXPECT_EQ(std::strlen(wide), 1u + 309u + 1u + 9u);
   EXPECT_TRUE(formatPlain(-std::numeric_limits<double>::denorm_min(), 16, wide, sizeof wide));
   EXPECT_EQ(std::strlen(wide), 1u + 2u + 323u + 16u);
+}
+
+// The reference: the C library's exact expansion (glibc prints every digit of a double), cut to 17
+// digits half up on the 18th, then rounded half up again at the place asked for, all in text.
+struct Expansion {
+  std::string digits;  // 17 digits, value = 0.digits * 10^power
+  int power;
+};
+
+// Rounds the digit text half up to `keep` digits; a carry out of the first digit adds a "1" in front.
+std::string roundText(const std::string& digits, int keep, bool& carried) {
+  std::string kept = digits.substr(0, static_cast<size_t>(keep));
+  carried = false;
+  if (static_cast<size_t>(keep) < digits.size() && digits[static_cast<size_t>(keep)] >= '5') {
+    int i = keep - 1;
+    while (i >= 0 && kept[static_cast<size_t>(i)] == '9') kept[static_cast<size_t>(i--)] = '0';
+    if (i >= 0) {
+      ++kept[static_cast<size_t>(i)];
+    } else {
+      kept.insert(kept.begin(), '1');
+      carried = true;
+    }
+  }
+  return kept;
+}
+
+Expansion expansionOf(double magnitude) {
+  std::vector<char> text(1200);
+  std::snprintf(text.data(), text.size(), "%.799e", magnitude);
+  const std::string all(text.data());
+  const size_t e = all.find('e');
+  const std::string digits = all.substr(0, 1) + all.substr(2, e - 2);
+  bool carried = false;
+  std::string kept = roundText(digits, 17, carried);
+  int power = std::atoi(all.c_str() + e + 1) + 1 + (carried ? 1 : 0);
+  kept.resize(17);
+  return {kept, power};
+}
+
+std::string referenceDecimals(double value, int places) {
+  std::string whole;  // value * 10^places, rounded, without leading zeros
+  if (value != 0.0) {
+    Expansion x = expansionOf(std::fabs(value));
+    const int count = x.power + places;
+    if (count > 0) {
+      std::string padded = x.digits;
+      while (padded.size() < static_cast<size_t>(count) + 1) padded += '0';
+      bool carried = false;
+      whole = roundText(padded, count, carried);
+    } else if (count == 0 && x.digits[0] >= '5') {
+      whole = "1";
+    }
+  }
+  while (whole.size() < static_cast<size_t>(places) + 1) whole.insert(whole.begin(), '0');
+  std::string text = whole.substr(0, whole.size() - static_cast<size_t>(places));
+  if (places > 0) text += "." + whole.substr(whole.size() - static_cast<size_t>(places));
+  const bool shownZero = whole.find_first_not_of('0') == std::string::npos;
+  return (std::signbit(value) && !shownZero ? "-" : "") + text;
+}
+
+std::string referencePlain(double value, int places) {
+  if (value == 0.0) return "0";
+  const Expansion x = expansionOf(std::fabs(value));
+  bool carried = false;
+  std::string r = roundText(x.digits, places, carried);
+  const int power = x.power + (carried ? 1 : 0);
+  r.resize(static_cast<size_t>(places));
+  std::string text;
+  if (power <= 0) {
+    text = "0." + std::string(static_cast<size_t>(-power), '0') + r;
+  } else if (power < places) {
+    text = r.substr(0, static_cast<size_t>(power)) + "." + r.substr(static_cast<size_t>(power));
+  } else {
+    text = r + std::string(static_cast<size_t>(power - places), '0');
+  }
+  return (value < 0 ? "-" : "") + text;
+}
+
+// Random doubles over every magnitude the readout meets and far beyond, and values a step beside
+// ties at the places the readout rounds at.
+TEST(NumberFormat, PlainTextsMatchTheExactExpansion) {
+  uint64_t state = 0x5eed;
+  const auto next = [&state] {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return state >> 11;
+  };
+  for (int n = 0; n < 20000; ++n) {
+    double value;
+    if (n % 2 == 0) {
+      // Any finite double.
+      uint64_t bits = next() << 11 | next() >> 42;
+      if ((bits >> 52 & 0x7FF) == 0x7FF) bits ^= uint64_t{1} << 62;
+      std::memcpy(&value, &bits, sizeof value);
+    } else {
+      // k / 10^places + a tenth of a unit either way, and whole ties, in the readout's range.
+      const int places = static_cast<int>(next() % 4);
+      const double scale = std::pow(10.0, places);
+      const double k = static_cast<double>(next() % 20000001) - 10000000.0;
+      const double nudge = (static_cast<double>(next() % 11) - 5.0) / 10.0;
+      value = (k + 0.5 + nudge) / scale;
+    }
+    const int places = static_cast<int>(next() % 10);
+    const int digits = 1 + static_cast<int>(next() % 16);
+    ASSERT_EQ(decimals(value, places), referenceDecimals(value, places)) << std::hexfloat << value;
+    ASSERT_EQ(plain(value, digits), referencePlain(value, digits)) << std::hexfloat << value << " " << digits;
+  }
 }
 
 }  // namespace
