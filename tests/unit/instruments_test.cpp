@@ -799,7 +799,7 @@ TEST_F(Instruments, TheSecondHelpScreenWhileIIsHeldAndTheFirstStaysAsItWas) {
   drawFrame();
   std::vector<Printed> help;
   for (const Printed& p : printedTexts())
-    if (p.row >= 3 && p.row <= 19) help.push_back(p);
+    if (p.row >= 3 && p.row <= 20) help.push_back(p);
   ASSERT_GE(help.size(), 12u);
   EXPECT_EQ(help[0].text, "Instruments: the curve at a parameter t");
   EXPECT_EQ(help[0].column, 10);
