@@ -151,8 +151,9 @@ void drawReadout(double t, bool playing, const PointAtT* lastCurve) {
 }
 
 void clearTextRows() {
-  // The status line's glyphs cover scene y 584 to 600, the readout's rows 8 to 40; x runs from -1.
-  constexpr int bands[2][2] = {{584, 600}, {584 - 16 * readoutRow, 600 - 16 * readoutPointRow}};
+  // The status line's glyphs cover scene y 584 to 600, the readout's rows 8 to 40; the band below
+  // them goes down to the scene's edge, so no stroke shows again under the text. x runs from -1.
+  constexpr int bands[2][2] = {{584, 600}, {0, 600 - 16 * readoutPointRow}};
   glColor3f(0.0f, 0.0f, 0.0f);
   glBegin(GL_QUADS);
   for (const auto& band : bands) {

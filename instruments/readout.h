@@ -31,8 +31,9 @@ Readout composeReadout(double t, bool playing, const PointAtT* lastCurve);
 // Prints the readout. Texturing must be on.
 void drawReadout(double t, bool playing, const PointAtT* lastCurve);
 
-// Blacks out the status line's row and the readout's two rows across the scene, so that no stroke
-// drawn before them crosses their text. Texturing must be off; leaves white.
+// Blacks out the status line's row and the readout's two rows (down to the scene's bottom edge)
+// across the scene, so that no stroke drawn before them crosses their text. Texturing must be off;
+// leaves white.
 void clearTextRows();
 
 // The instruments' keys, in the layout of the help screen. Texturing must be on; leaves white.

@@ -250,7 +250,7 @@ TEST_F(Instruments, TheReadoutSaysWhereTheTangentComesFromWhereTheVelocityVanish
   const Point along = {300 + 60 * 2 / std::sqrt(13.0) * 0.75, 30 + 60 * 3 / std::sqrt(13.0) * 0.75};
   EXPECT_TRUE(drawnIn(shot, w, along, isRed)) << "the tangent from the second derivative";
   int redInRows = 0;
-  const PixelBox rows = pixelBox(w, -1, 8, 799, 40);
+  const PixelBox rows = pixelBox(w, -1, 0, 799, 40);
   for (int y = rows.y0; y <= rows.y1; ++y)
     for (int x = rows.x0; x <= rows.x1; ++x) redInRows += isRed(shot.at(x, y)) ? 1 : 0;
   EXPECT_EQ(redInRows, 0) << "the tangent crosses the readout";

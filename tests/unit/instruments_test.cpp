@@ -777,12 +777,12 @@ TEST_F(Instruments, TheTextRowsAreClearedOfEveryStrokeBeforeAnyTextIsPrinted) {
   EXPECT_LT(lastStroke, bands) << "a stroke after the bands crosses the text";
   EXPECT_LT(bands, textureOn) << "the bands are drawn untextured";
   EXPECT_LT(bands, firstText);
-  // Black, across the scene, over the status line's row and the readout's two rows.
+  // Black, across the scene, over the status line's row and the readout's two rows down to the edge.
   const DrawBatch band = recordingGl::batches()[strokes().size()];
   ASSERT_EQ(band.mode, GL_QUADS);
   EXPECT_TRUE(band.colours[0].x == 0.0f && band.colours[0].y == 0.0f && band.colours[0].z == 0.0f);
   const std::vector<ScenePoint> expected = {{-1, 584, 0}, {799, 584, 0}, {799, 600, 0}, {-1, 600, 0},
-                                            {-1, 8, 0},   {799, 8, 0},   {799, 40, 0},  {-1, 40, 0}};
+                                            {-1, 0, 0},   {799, 0, 0},   {799, 40, 0},  {-1, 40, 0}};
   ASSERT_EQ(band.vertices.size(), expected.size());
   for (size_t k = 0; k < expected.size(); ++k) {
     EXPECT_EQ(band.vertices[k].x, expected[k].x) << "vertex " << k;
