@@ -1,8 +1,9 @@
 // The instruments at t through the recording OpenGL: their keys and the sweep, the construction's
 // points against an independent evaluation at many t and degrees, the point at a hundredth being the
 // curve's own vertex, tangent, normal and circle at known curvatures and where there are none, the
-// Ferguson segments, the readout, the second help screen, 200 curves at once and a refused scratch
-// block.
+// tangent from the first derivative that does not vanish, the Ferguson segments and their vectors,
+// the readout's plain numbers and their fit in the row, the text rows cleared before any text, the
+// second help screen, 200 curves at once and a refused scratch block.
 #include <gtest/gtest.h>
 
 #include <cmath>
