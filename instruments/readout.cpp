@@ -155,14 +155,14 @@ void clearTextRows() {
   // them goes down to the scene's edge, so no stroke shows again under the text. x runs from -1.
   constexpr int bands[2][2] = {{584, 600}, {0, 600 - 16 * readoutPointRow}};
   glColor3f(0.0f, 0.0f, 0.0f);
-  glBegin(GL_QUADS);
   for (const auto& band : bands) {
+    glBegin(GL_QUADS);
     glVertex2i(-1, band[0]);
     glVertex2i(799, band[0]);
     glVertex2i(799, band[1]);
     glVertex2i(-1, band[1]);
+    glEnd();
   }
-  glEnd();
   glColor3f(1.0f, 1.0f, 1.0f);
 }
 

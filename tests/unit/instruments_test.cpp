@@ -608,7 +608,7 @@ TEST_F(Instruments, FergusonCurvesShowThePointAndAThirdOfTheTangentVectorOnEvery
   instrumentState.t = 0.5;
   addCurve(Ferguson, {{100, 300, 0}, {700, 300, 0}}, {{0, 900, 0}, {0, -900, 0}}, true);
   stepInstruments();
-  const DrawBatch& arch = strokes()[1];
+  const DrawBatch arch = strokes()[1];
   EXPECT_NEAR(arch.vertices[8].x, 400.0, 1e-3);
   EXPECT_NEAR(arch.vertices[8].y, 525.0, 1e-3);
   EXPECT_NEAR(arch.vertices[9].x, 700.0, 1e-3);
@@ -770,7 +770,7 @@ TEST_F(Instruments, TheTextRowsAreClearedOfEveryStrokeBeforeAnyTextIsPrinted) {
   for (size_t k = 0; k < calls.size(); ++k) {
     const GlCall& c = calls[k];
     if (c.op == GlOp::Begin && c.i[0] != GL_QUADS) lastStroke = k;
-    if (c.op == GlOp::Begin && c.i[0] == GL_QUADS) bands = k;
+    if (c.op == GlOp::Begin && c.i[0] == GL_QUADS && bands == 0) bands = k;
     if (c.op == GlOp::CallLists && firstText == 0) firstText = k;
     if (c.op == GlOp::Enable && c.i[0] == GL_TEXTURE_2D && textureOn == 0) textureOn = k;
   }
@@ -779,15 +779,19 @@ TEST_F(Instruments, TheTextRowsAreClearedOfEveryStrokeBeforeAnyTextIsPrinted) {
   EXPECT_LT(bands, textureOn) << "the bands are drawn untextured";
   EXPECT_LT(bands, firstText);
   // Black, across the scene, over the status line's row and the readout's two rows down to the edge.
-  const DrawBatch band = recordingGl::batches()[strokes().size()];
-  ASSERT_EQ(band.mode, GL_QUADS);
-  EXPECT_TRUE(band.colours[0].x == 0.0f && band.colours[0].y == 0.0f && band.colours[0].z == 0.0f);
+  const std::vector<DrawBatch> all = recordingGl::batches();
+  ASSERT_EQ(all.size(), strokes().size() + 2);
   const std::vector<ScenePoint> expected = {{-1, 584, 0}, {799, 584, 0}, {799, 600, 0}, {-1, 600, 0},
                                             {-1, 0, 0},   {799, 0, 0},   {799, 40, 0},  {-1, 40, 0}};
-  ASSERT_EQ(band.vertices.size(), expected.size());
-  for (size_t k = 0; k < expected.size(); ++k) {
-    EXPECT_EQ(band.vertices[k].x, expected[k].x) << "vertex " << k;
-    EXPECT_EQ(band.vertices[k].y, expected[k].y) << "vertex " << k;
+  for (size_t b = 0; b < 2; ++b) {
+    const DrawBatch& band = all[all.size() - 2 + b];
+    ASSERT_EQ(band.mode, GL_QUADS);
+    ASSERT_EQ(band.vertices.size(), 4u);
+    for (size_t k = 0; k < 4; ++k) {
+      EXPECT_TRUE(band.colours[k].x == 0.0f && band.colours[k].y == 0.0f && band.colours[k].z == 0.0f);
+      EXPECT_EQ(band.vertices[k].x, expected[4 * b + k].x) << "band " << b << ", vertex " << k;
+      EXPECT_EQ(band.vertices[k].y, expected[4 * b + k].y) << "band " << b << ", vertex " << k;
+    }
   }
   // Every text of the frame comes after them: the readout and then the status line.
   EXPECT_FALSE(printedInRow(readoutRow).empty());
