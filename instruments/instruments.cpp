@@ -1,5 +1,6 @@
 // The instruments' frame step: over every curve in creation order, each Bezier curve and each
-// Ferguson segment the curve pass drew, then the text rows cleared of those strokes, then the text.
+// Ferguson segment the curve pass drew, then the scene under the text cleared of those strokes,
+// then the text.
 #include "instruments/instruments.h"
 
 #include "editor/curve.h"
@@ -74,12 +75,15 @@ void stepInstruments() {
     }
   }
 
-  // The strokes are all drawn: the rows of text are cleared of them before any text is printed.
-  if (shown) clearTextRows();
-  glEnable(GL_TEXTURE_2D);
   // A note on the last row (what S saved) takes the readout's place for its few seconds.
-  if (shown && !bottomNoteShowing())
-    drawReadout(instrumentState.t, instrumentState.playing, lastHasPoint ? &lastCurve : nullptr);
+  const bool note = bottomNoteShowing();
+  Readout readout{};
+  if (shown && !note)
+    readout = composeReadout(instrumentState.t, instrumentState.playing, lastHasPoint ? &lastCurve : nullptr);
+  // The strokes are all drawn: the scene under the text is cleared of them before any text.
+  if (shown) clearUnderText(readout, note);
+  glEnable(GL_TEXTURE_2D);
+  printReadout(readout);
   if (help) drawInstrumentsHelp();
   glDisable(GL_TEXTURE_2D);
 }

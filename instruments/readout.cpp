@@ -145,23 +145,41 @@ Readout composeReadout(double t, bool playing, const PointAtT* lastCurve) {
   return r;
 }
 
-void drawReadout(double t, bool playing, const PointAtT* lastCurve) {
-  const Readout r = composeReadout(t, playing, lastCurve);
-  for (int i = 0; i < r.count; ++i) printText(r.field[i].column, r.field[i].row, r.field[i].text, 1);
+void printReadout(const Readout& readout) {
+  for (int i = 0; i < readout.count; ++i)
+    printText(readout.field[i].column, readout.field[i].row, readout.field[i].text, 1);
 }
 
-void clearTextRows() {
-  // The status line's glyphs cover scene y 584 to 600, the readout's rows 8 to 40; the band below
-  // them goes down to the scene's edge, so no stroke shows again under the text. x runs from -1.
-  constexpr int bands[2][2] = {{584, 600}, {0, 600 - 16 * readoutPointRow}};
+void drawReadout(double t, bool playing, const PointAtT* lastCurve) {
+  printReadout(composeReadout(t, playing, lastCurve));
+}
+
+namespace {
+
+// A black quad from scene x `left` to `right` over text row `row` (16 units from 584 - 16 row up).
+void blackOut(int left, int right, int row) {
+  const int bottom = 584 - 16 * row;
+  glBegin(GL_QUADS);
+  glVertex2i(left, bottom);
+  glVertex2i(right, bottom);
+  glVertex2i(right, bottom + 16);
+  glVertex2i(left, bottom + 16);
+  glEnd();
+}
+
+}  // namespace
+
+void clearUnderText(const Readout& readout, bool noteRow) {
   glColor3f(0.0f, 0.0f, 0.0f);
-  for (const auto& band : bands) {
-    glBegin(GL_QUADS);
-    glVertex2i(-1, band[0]);
-    glVertex2i(799, band[0]);
-    glVertex2i(799, band[1]);
-    glVertex2i(-1, band[1]);
-    glEnd();
+  // The scene runs from x -1 to 799. The status line's texts fill most of its row, and a note's
+  // length is not known here: those rows are cleared whole.
+  blackOut(-1, 799, 0);
+  if (noteRow) blackOut(-1, 799, readoutRow);
+  for (int i = 0; i < readout.count; ++i) {
+    const ReadoutField& f = readout.field[i];
+    // A glyph is 16 units wide and the pen moves on 11 after each.
+    const int length = static_cast<int>(std::strlen(f.text));
+    if (length > 0) blackOut(11 * f.column, 11 * (f.column + length) + 5, f.row);
   }
   glColor3f(1.0f, 1.0f, 1.0f);
 }

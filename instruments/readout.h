@@ -28,13 +28,17 @@ struct Readout {
 // significant digits and the radius of curvature beside it. No sign on a value that shows as zero.
 Readout composeReadout(double t, bool playing, const PointAtT* lastCurve);
 
-// Prints the readout. Texturing must be on.
+// Prints the readout's fields. Texturing must be on.
+void printReadout(const Readout& readout);
+
+// composeReadout, then printReadout.
 void drawReadout(double t, bool playing, const PointAtT* lastCurve);
 
-// Blacks out the status line's row and the readout's two rows (down to the scene's bottom edge)
-// across the scene, so that no stroke drawn before them crosses their text. Texturing must be off;
-// leaves white.
-void clearTextRows();
+// Blacks out the scene under the text printed after the instruments' strokes, so that no stroke
+// crosses it: the status line's row across the scene, the last row too while a note holds it, and
+// the cells of each readout field. Elsewhere the strokes, the curves and the crosshair stay as
+// drawn. Texturing must be off; leaves white.
+void clearUnderText(const Readout& readout, bool noteRow);
 
 // The instruments' keys, in the layout of the help screen. Texturing must be on; leaves white.
 void drawInstrumentsHelp();

@@ -21,6 +21,7 @@
 #include "instruments/instruments.h"
 #include "instruments/palette.h"
 #include "instruments/readout.h"
+#include "overlay/bottom_note.h"
 #include "overlay/font.h"
 #include "overlay/frame_timer.h"
 #include "system/input_state.h"
@@ -770,7 +771,7 @@ TEST_F(Instruments, TheTextRowsAreClearedOfEveryStrokeBeforeAnyTextIsPrinted) {
   for (size_t k = 0; k < calls.size(); ++k) {
     const GlCall& c = calls[k];
     if (c.op == GlOp::Begin && c.i[0] != GL_QUADS) lastStroke = k;
-    if (c.op == GlOp::Begin && c.i[0] == GL_QUADS && bands == 0) bands = k;
+    if (c.op == GlOp::Begin && c.i[0] == GL_QUADS && bands == 0) bands = k;  // the first
     if (c.op == GlOp::CallLists && firstText == 0) firstText = k;
     if (c.op == GlOp::Enable && c.i[0] == GL_TEXTURE_2D && textureOn == 0) textureOn = k;
   }
@@ -778,25 +779,54 @@ TEST_F(Instruments, TheTextRowsAreClearedOfEveryStrokeBeforeAnyTextIsPrinted) {
   EXPECT_LT(lastStroke, bands) << "a stroke after the bands crosses the text";
   EXPECT_LT(bands, textureOn) << "the bands are drawn untextured";
   EXPECT_LT(bands, firstText);
-  // Black, across the scene, over the status line's row and the readout's two rows down to the edge.
+  // Black: the status line's row across the scene, then each readout field's cells (a glyph is 16
+  // units wide, 11 apart), and nothing else, so the curves and the crosshair show between them.
   const std::vector<DrawBatch> all = recordingGl::batches();
-  ASSERT_EQ(all.size(), strokes().size() + 2);
-  const std::vector<ScenePoint> expected = {{-1, 584, 0}, {799, 584, 0}, {799, 600, 0}, {-1, 600, 0},
-                                            {-1, 0, 0},   {799, 0, 0},   {799, 40, 0},  {-1, 40, 0}};
-  for (size_t b = 0; b < 2; ++b) {
-    const DrawBatch& band = all[all.size() - 2 + b];
-    ASSERT_EQ(band.mode, GL_QUADS);
-    ASSERT_EQ(band.vertices.size(), 4u);
+  std::vector<DrawBatch> quads(all.begin() + static_cast<std::ptrdiff_t>(strokes().size()), all.end());
+  const std::vector<Printed> readout = [] {
+    std::vector<Printed> fields = printedInRow(readoutPointRow);
+    for (const Printed& p : printedInRow(readoutRow)) fields.push_back(p);
+    return fields;
+  }();
+  ASSERT_EQ(quads.size(), 1 + readout.size());
+  const auto expectQuad = [](const DrawBatch& q, float left, float right, float bottom) {
+    ASSERT_EQ(q.mode, GL_QUADS);
+    ASSERT_EQ(q.vertices.size(), 4u);
+    const ScenePoint corners[4] = {{left, bottom, 0}, {right, bottom, 0}, {right, bottom + 16, 0}, {left, bottom + 16, 0}};
     for (size_t k = 0; k < 4; ++k) {
-      EXPECT_TRUE(band.colours[k].x == 0.0f && band.colours[k].y == 0.0f && band.colours[k].z == 0.0f);
-      EXPECT_EQ(band.vertices[k].x, expected[4 * b + k].x) << "band " << b << ", vertex " << k;
-      EXPECT_EQ(band.vertices[k].y, expected[4 * b + k].y) << "band " << b << ", vertex " << k;
+      EXPECT_TRUE(q.colours[k].x == 0.0f && q.colours[k].y == 0.0f && q.colours[k].z == 0.0f);
+      EXPECT_EQ(q.vertices[k].x, corners[k].x) << "vertex " << k;
+      EXPECT_EQ(q.vertices[k].y, corners[k].y) << "vertex " << k;
     }
+  };
+  expectQuad(quads[0], -1, 799, 584);
+  for (size_t k = 0; k < readout.size(); ++k) {
+    SCOPED_TRACE(readout[k].text);
+    const Printed& f = readout[k];
+    expectQuad(quads[k + 1], static_cast<float>(11 * f.column),
+               static_cast<float>(11 * (f.column + static_cast<int>(f.text.size())) + 5),
+               static_cast<float>(584 - 16 * f.row));
   }
   // Every text of the frame comes after them: the readout and then the status line.
   EXPECT_FALSE(printedInRow(readoutRow).empty());
   EXPECT_FALSE(printedInRow(0).empty());
   EXPECT_TRUE(whiteNow());
+
+  // While a note holds the last row the readout gives way, and the note's row is cleared whole.
+  showBottomNote("Saved splinora-001 .splinora .svg .png");
+  recordingGl::reset();
+  drawFrame();
+  const std::vector<DrawBatch> withNote = recordingGl::batches();
+  const std::vector<DrawBatch> noteQuads(withNote.begin() + static_cast<std::ptrdiff_t>(strokes().size()),
+                                         withNote.end());
+  ASSERT_EQ(noteQuads.size(), 2u);
+  expectQuad(noteQuads[0], -1, 799, 584);
+  expectQuad(noteQuads[1], -1, 799, 584 - 16 * readoutRow);
+  EXPECT_TRUE(printedInRow(readoutPointRow).empty());
+  ASSERT_EQ(printedInRow(readoutRow).size(), 1u);
+  EXPECT_EQ(printedInRow(readoutRow)[0].text, "Saved splinora-001 .splinora .svg .png");
+  fakePlatform::setMilliseconds(4000);  // the note's time is over: no later test sees it
+  EXPECT_FALSE(bottomNoteShowing());
 }
 
 TEST_F(Instruments, TheSecondHelpScreenWhileIIsHeldAndTheFirstStaysAsItWas) {
