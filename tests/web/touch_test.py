@@ -167,9 +167,10 @@ class Phone(scenario.Scenario):
         self.page.wait_canvas()
         self.page.wait(lambda: not self.page.script("return document.getElementById('splinora-controls').querySelector('button').disabled"),
                        10, "the buttons to work")
-        heights = self.page.script("""return Array.from(document.querySelectorAll('#splinora-controls button'))
+        heights = self.page.script("""return Array.from(document.querySelectorAll('#splinora-controls button, ' +
+                                                                   '#splinora-instruments button'))
                                       .map(b => b.getBoundingClientRect().height);""")
-        self.assertEqual(len(heights), 8)
+        self.assertEqual(len(heights), 9 + 8)  # the keys' buttons and the instruments'
         self.assertTrue(all(h >= 44 for h in heights), heights)
         if PICTURES:
             with open(os.path.join(PICTURES, "phone-portrait.png"), "wb") as picture:
