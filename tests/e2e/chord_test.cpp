@@ -13,9 +13,9 @@ namespace {
 
 class Chords : public Scenario {
  protected:
-  // The readout row along the bottom (text row 36); with no curve it holds t alone.
+  // The readout's two rows along the bottom (text rows 35 and 36); t is on the upper one.
   Snapshot readout(const WindowInfo& w) const {
-    const PixelBox b = pixelBox(w, -1, 0, 799, 30);
+    const PixelBox b = pixelBox(w, -1, 0, 799, 40);
     return session->capture(b.x0, b.y0, b.x1 - b.x0 + 1, b.y1 - b.y0 + 1);
   }
 
@@ -55,7 +55,7 @@ TEST_F(Chords, ShiftAtAnyMomentOfTheArrowsPressStepsByAHundredth) {
   ASSERT_NO_FATAL_FAILURE(startWindowed(largeScreen, w));
   ASSERT_NO_FATAL_FAILURE(movePointerAmidCurves(w, 400, 299));
   ASSERT_NO_FATAL_FAILURE(tapKey(w, "t"));  // the construction on: the readout shows t
-  ASSERT_TRUE(waitUntil([&] { return litPixels(w, 0, 9, 40, 23) > 20; }, effectTimeout)) << "no readout";
+  ASSERT_TRUE(waitUntil([&] { return litPixels(w, 0, 25, 40, 39) > 20; }, effectTimeout)) << "no readout";
 
   // The program's own readouts at 0.5, 0.55 and 0.51, each reached slowly and back to 0.5.
   const Snapshot atHalf = readout(w);
