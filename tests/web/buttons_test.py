@@ -140,7 +140,7 @@ class Buttons(scenario.Scenario):
     def test_a_fine_step_button_leaves_a_held_shift_held(self):
         self.page.move(700, 300)
         page.press_control(self.page, "Construction")
-        self.page.wait_shot(lambda s: s.lit_count(0, 577, 40, 590) > 20, what="the readout")
+        self.page.wait_shot(lambda s: s.lit_count(0, 561, 40, 574) > 20, what="the readout")
         at_half = readout(self.page.shot())
         # The readout at 0.52, by the button alone, and back.
         page.press_control(self.page, "t + 0.01")

@@ -12,8 +12,8 @@ SHIFT, RIGHT, LEFT = Keys.SHIFT, Keys.ARROW_RIGHT, Keys.ARROW_LEFT
 
 
 def readout(shot):
-    """The readout row along the bottom (text row 36), which with no curve holds t alone."""
-    return [shot.at(x, y) for y in range(576, 592) for x in range(0, 220)]
+    """The readout's two rows along the bottom (text rows 35 and 36); t is on the upper one."""
+    return [shot.at(x, y) for y in range(560, 592) for x in range(0, 220)]
 
 
 class Chords(scenario.Scenario):
@@ -22,7 +22,7 @@ class Chords(scenario.Scenario):
         self.start_windowed()
         self.page.move(700, 300)
         self.page.tap("t")  # the construction on: the readout shows t
-        self.page.wait_shot(lambda s: s.lit_count(0, 577, 40, 590) > 20, what="the readout")
+        self.page.wait_shot(lambda s: s.lit_count(0, 561, 40, 574) > 20, what="the readout")
 
     def now(self):
         return readout(self.page.shot())
