@@ -76,9 +76,11 @@ LRESULT CALLBACK windowProc(HWND window, UINT messageId, WPARAM wParam, LPARAM l
       PostQuitMessage(0);
       return 0;
     case WM_KEYDOWN:
+      if (wParam < 256 && heldFromBox[wParam]) return 0;  // still the box's key
       setKeyState(wParam, true);
       return 0;
     case WM_KEYUP:
+      if (wParam < 256) heldFromBox[wParam] = false;
       setKeyState(wParam, false);
       return 0;
     case WM_LBUTTONDOWN:
