@@ -80,12 +80,14 @@ export DEBIAN_FRONTEND=noninteractive
 lock_wait=600
 apt=($sudo apt-get -o DPkg::Lock::Timeout=$lock_wait)
 deadline=$((SECONDS + lock_wait))
+told=0
 until output=$("${apt[@]}" update 2>&1); do
   if ! grep -q "Could not get lock" <<<"$output" || [ "$SECONDS" -ge "$deadline" ]; then
     printf '%s\n' "$output" >&2
     exit 1
   fi
-  echo "tools/install-deps.sh: another package manager holds the package lists; waiting (up to $((lock_wait / 60)) minutes in all)" >&2
+  [ "$told" = 1 ] || echo "tools/install-deps.sh: another package manager holds the package lists; waiting for it (up to $((lock_wait / 60)) minutes)" >&2
+  told=1
   sleep 5
 done
 printf '%s\n' "$output"
