@@ -98,6 +98,7 @@ int platformMessageBox(MessageBoxOwner owner, const char* text, const char* capt
   box.numbuttons = yesNo ? 2 : 1;
   box.buttons = yesNo ? yesNoButtons : okButton;
 
+  holdDisplay();
   // While the box is up the window is the box's owner and takes no input, as on Windows.
   const Uint32 inputMark = shellMarkInputBeforeBox();
   SavedLocale saved;

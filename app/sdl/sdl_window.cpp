@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -96,7 +97,9 @@ bool shellRegisterClass() {
     return false;
   }
   if (invisibleDriverNotAskedFor()) {
-    std::fprintf(stderr, "splinora: no display could be opened (SDL fell back to its invisible '%s' driver)\n",
+    const char* display = std::getenv("DISPLAY");
+    std::fprintf(stderr, "splinora: no display could be opened (DISPLAY=%s; SDL fell back to its invisible '%s' driver)\n",
+                 display != nullptr ? display : "(unset)",
                  SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "?");
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
