@@ -10,7 +10,8 @@ set -euo pipefail
 linux=(
   cmake make g++ pkg-config libgl-dev                                 # the build
   zlib1g-dev                                                          # the PNG encoder of the Linux program and native tests
-  libsdl2-dev xfonts-base libx11-dev libxcb1-dev                      # the Linux program (its boxes need X core fonts)
+  libsdl2-dev libx11-dev                                              # the Linux program
+  libgtk-3-dev                                                        # its message boxes
 )
 exe=(
   cmake make

@@ -1,5 +1,5 @@
 // The platform services of the portable code, with SDL calls: the pointer in desktop pixels and the
-// counters (the message boxes are in app/sdl/sdl_message_box.cpp).
+// counters (the message boxes are in app/sdl/gtk_message_box.cpp).
 #include <SDL.h>
 
 #include "app/sdl/sdl_shell.h"

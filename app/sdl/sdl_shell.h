@@ -40,9 +40,6 @@ void requeueWithout(const std::function<bool(const SDL_Event&)>& dropped);
 Uint32 shellMarkInputBeforeBox();
 void shellDropInputOfBox(Uint32 mark);
 
-// Y and N answer a Yes/No box as the underlined letters do on Windows (app/sdl/sdl_box_letters.cpp).
-// Started before SDL shows the box, ended after; the answer a letter gave, or 0.
-struct BoxLetters;
-void holdDisplay();  // the program stays a client of the X server from its first box to its exit
-BoxLetters* startBoxLetters(const char* utf8Caption);
-int endBoxLetters(BoxLetters* letters);
+// The program stays a client of the X server from its first box to its exit
+// (app/sdl/x11_display_hold.cpp).
+void holdDisplay();

@@ -42,7 +42,7 @@ class BoxEscape : public Scenario {
   }
 };
 
-// A tap: down and up before the box has acted (SDL's box acts on the release, Windows' on the press).
+// A tap: down and up before the box has acted (both programs' boxes act on the press, a moment later).
 TEST_F(BoxEscape, ATappedEscapeClosesTheRefusalAndTheProgramGoesOn) {
   WindowInfo box;
   ASSERT_NO_FATAL_FAILURE(startWithRefusedDrawing(box));
@@ -53,9 +53,9 @@ TEST_F(BoxEscape, ATappedEscapeClosesTheRefusalAndTheProgramGoesOn) {
   ASSERT_NO_FATAL_FAILURE(expectProgramGoesOn());
 }
 
-// Held with the keyboard's auto-repeat on, as on a desktop: the box goes on the press (Windows) or
-// on the first repeat's release (SDL), and the repeats and the release that follow reach the
-// program's window. Had they acted, the program would end while the key is held.
+// Held with the keyboard's auto-repeat on, as on a desktop: the box goes on the press, and the
+// repeats and the release that follow reach the program's window. Had they acted, the program would
+// end while the key is held.
 TEST_F(BoxEscape, AHeldRepeatingEscapeClosesTheRefusalAndItsRepeatsAndReleaseAreNotTheProgramsEither) {
   WindowInfo box;
   ASSERT_NO_FATAL_FAILURE(startWithRefusedDrawing(box));

@@ -608,7 +608,8 @@ bool Session::answerBox(const std::string& caption, const char* keysymName, Mill
   }
   focus(box.id, Millis{3000});
   if (kind_ == ProgramKind::LinuxProgram && std::string(keysymName) == "space") {
-    // SDL's boxes have no focused button: Return chooses the default, the first (Yes, OK).
+    // Return takes the default button (Yes, OK) of the Linux program's boxes, so every scenario that
+    // answers one with it checks that; as space does, it acts on the release there.
     keysymName = "Return";
   }
   const auto deadline = Clock::now() + timeout;

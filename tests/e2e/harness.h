@@ -144,7 +144,7 @@ class Session {
 
   // Answers a message box: waits for it by caption, gives it a key and waits until it is gone.
   // "space" clicks the focused button, which in a fresh box is the default (Yes or OK); "n" is No and
-  // "y" Yes, as the underlined letters. The Linux program's boxes take Return for the space.
+  // "y" Yes, as the underlined letters. The Linux program's boxes are given Return for the space.
   // Return would also choose the default, but on its down stroke: still held when the next box
   // opens, it answers that box too.
   bool answerBox(const std::string& caption, const char* keysymName, Millis timeout = startupTimeout);

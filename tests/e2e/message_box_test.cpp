@@ -1,5 +1,6 @@
 // The message boxes as Windows keeps them: a Yes/No box answers only Yes or No (its letters, its
 // buttons), never Escape or its close box; and the Slovak texts read the same under any locale.
+#include <functional>
 #include <string>
 
 #include "tests/e2e/scenario.h"
@@ -17,6 +18,38 @@ class MessageBoxes : public Scenario {
     session->focus(box.id);
     session->pressKey(keysymName, true);
     session->pressKey(keysymName, false);
+  }
+
+  // The box as drawn once two pictures in a row agree.
+  Snapshot settledPicture(const WindowInfo& box) const {
+    Snapshot shot, previous;
+    waitUntil(
+        [&] {
+          shot = session->capture(box.x, box.y, box.width, box.height);
+          const bool settled = samePixels(shot, previous);
+          previous = shot;
+          return settled;
+        },
+        effectTimeout);
+    return shot;
+  }
+
+  // What `act` does to a Yes/No box, then Tab: a box takes its input in order, so once Tab has
+  // moved its focus (the picture changes) it has taken what came before, and it must still be the
+  // same window, unanswered.
+  void expectStillAsking(const WindowInfo& box, const std::function<void()>& act, const char* what) {
+    session->focus(box.id);
+    session->watchForDestroy(box.id);
+    const Snapshot before = settledPicture(box);
+    act();
+    typeOnBox(box, "Tab");
+    ASSERT_TRUE(waitUntil([&] { return !samePixels(session->capture(box.x, box.y, box.width, box.height), before); },
+                          effectTimeout))
+        << "the box never showed the Tab after " << what;
+    EXPECT_FALSE(session->waitForDestroy(box.id, Millis{0})) << what << " closed the Yes/No box";
+    WindowInfo still;
+    EXPECT_TRUE(session->findWindow(box.title, still) && still.id == box.id) << what << " closed the Yes/No box"
+                                                                             << windowList();
   }
 };
 
@@ -37,21 +70,17 @@ TEST_F(MessageBoxes, EscapeAndTheCloseBoxLeaveAYesNoBoxUnanswered) {
   ASSERT_NO_FATAL_FAILURE(start(largeScreen));
   WindowInfo question;
   ASSERT_TRUE(session->findWindow(questionCaption, question));
-  // Escape first: had it answered No, a window would come instead of the refused mode's reason.
-  typeOnBox(question, "Escape");
+  ASSERT_NO_FATAL_FAILURE(expectStillAsking(question, [&] { typeOnBox(question, "Escape"); }, "Escape"));
+  // Had Escape answered No, a window would come instead of the refused mode's reason.
   ASSERT_TRUE(session->answerBox(questionCaption, "y")) << session->lastError() << windowList();
   ASSERT_TRUE(session->answerBox(displayModeCaption, "space")) << session->lastError() << windowList();
 
-  // The offer of a window: anything but Yes would end the program with "Program se uzavrie.".
+  // The offer of a window: anything but Yes would end the program with "Program se uzavrie.". Y
+  // answers it wherever the Tabs left the focus.
   WindowInfo offer;
   ASSERT_TRUE(session->waitForWindow(windowOfferCaption, offer)) << windowList();
-  typeOnBox(offer, "Escape");
-  // SDL's box does close on its close box; the Linux program shows it again, as a new window.
-  session->watchForDestroy(offer.id);
-  session->requestClose(offer.id);
-  ASSERT_TRUE(session->waitForDestroy(offer.id)) << "the close box did not close SDL's box";
-  WindowInfo again;
-  ASSERT_TRUE(session->waitForWindow(windowOfferCaption, again, effectTimeout)) << "the box did not come back";
+  ASSERT_NO_FATAL_FAILURE(expectStillAsking(offer, [&] { typeOnBox(offer, "Escape"); }, "Escape"));
+  ASSERT_NO_FATAL_FAILURE(expectStillAsking(offer, [&] { session->requestClose(offer.id); }, "the close box"));
   ASSERT_TRUE(session->answerBox(windowOfferCaption, "y")) << session->lastError() << windowList();
   WindowInfo window;
   ASSERT_TRUE(session->waitForWindow(windowTitle, window)) << windowList();

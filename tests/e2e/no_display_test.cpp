@@ -28,6 +28,8 @@ TEST_F(WithoutADisplay, TheLinuxProgramSaysWhyOnItsErrorOutputAndEndsWithZero) {
   EXPECT_NE(text.str().find("Start FullScreen?: Would You Like To Run In Fullscreen Mode?"), std::string::npos)
       << text.str();
   EXPECT_NE(text.str().find("ERROR: Chyba pri registracii triedy okna."), std::string::npos) << text.str();
+  // Each box tries its toolkit again, which has nothing to say of its own.
+  EXPECT_EQ(text.str().find("Gtk-"), std::string::npos) << text.str();
 }
 
 }  // namespace

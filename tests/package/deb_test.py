@@ -87,10 +87,10 @@ class Contents(Package):
         self.assertIn("Package: splinora\n", fields)
         self.assertIn("Version: %s\n" % VERSION, fields)
         self.assertRegex(fields, r"Architecture: %s\n" % re.escape(run("dpkg", "--print-architecture").stdout.strip()))
-        # Computed from the program's libraries: the C library, SDL and zlib at least.
+        # Computed from the program's libraries: the C library, SDL, GTK 3 (its boxes) and zlib at least.
         depends = re.search(r"^Depends: (.*)$", fields, re.M)
         self.assertIsNotNone(depends, fields)
-        for library in ("libc6", "libsdl2-2.0-0", "zlib1g"):
+        for library in ("libc6", "libsdl2-2.0-0", "libgtk-3-0", "zlib1g"):
             self.assertIn(library, depends.group(1))
         self.assertRegex(fields, r"Maintainer: .+ <[^@>]+@[^>]+>")
         description = fields[fields.index("Description:"):].splitlines()
