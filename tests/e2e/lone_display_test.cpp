@@ -94,7 +94,8 @@ class LoneDisplay : public Scenario {
     setpgid(program, program);
   }
 
-  // The top-level window of that title, looked up on a connection of its own that is closed at
+  // The top-level window of that title, shown (a toolkit names its window before it maps it, and
+  // only a viewable window takes the focus), looked up on a connection of its own that is closed at
   // once, so the scenario is a client only for a moment each time.
   Window windowTitled(const char* title, Display* keep = nullptr) const {
     Display* d = keep != nullptr ? keep : XOpenDisplay(displayName.c_str());
@@ -105,6 +106,8 @@ class LoneDisplay : public Scenario {
     unsigned count = 0;
     if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count) != 0) {
       for (unsigned i = 0; i < count && found == 0; ++i) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(d, children[i], &attributes) == 0 || attributes.map_state != IsViewable) continue;
         Atom type = 0;
         int format = 0;
         unsigned long items = 0, left = 0;
@@ -129,6 +132,9 @@ class LoneDisplay : public Scenario {
 TEST_F(LoneDisplay, TheServerKeepsItsStateFromTheQuestionToTheWindow) {
   if (testingExe()) GTEST_SKIP() << "Wine's own processes stay clients of the display";
   ASSERT_TRUE(makeFolders(session->workDir()));
+  // Windows come and go while the scenario looks at them (a toolkit makes some of its own at its
+  // start): an error about one already gone is no failure.
+  XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
   ASSERT_TRUE(startServer()) << "Xvfb did not start";
   startProgram();
   ASSERT_TRUE(waitUntil([&] { return windowTitled(questionCaption) != 0; }, startupTimeout)) << "no start-up question";
