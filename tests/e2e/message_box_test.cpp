@@ -64,6 +64,18 @@ TEST_F(MessageBoxes, YesNoBoxesTakeTheLetterY) {
   EXPECT_FALSE(session->hasWindow(errorCaption)) << windowList();
 }
 
+// The letters are the buttons' underlined ones: with Alt held they answer too (N here: a window).
+TEST_F(MessageBoxes, TheLettersAnswerWithAltHeldToo) {
+  ASSERT_NO_FATAL_FAILURE(start(largeScreen));
+  WindowInfo question, window;
+  ASSERT_TRUE(session->findWindow(questionCaption, question));
+  ASSERT_TRUE(session->focus(question.id)) << "the question never got the keyboard focus";
+  ASSERT_TRUE(session->holdKeys({"Alt_L", "n"}, [&] { return session->waitForWindowGone(question.id, Millis{0}); }))
+      << "Alt+N did not answer the question" << windowList();
+  ASSERT_TRUE(session->waitForWindow(windowTitle, window)) << windowList();
+  EXPECT_FALSE(session->hasWindow(errorCaption)) << windowList();
+}
+
 TEST_F(MessageBoxes, EscapeAndTheCloseBoxLeaveAYesNoBoxUnanswered) {
   // Measured: Wine's box answers both with Cancel, where a Yes/No box of Windows ignores them.
   if (testingExe()) GTEST_SKIP() << "Wine's Yes/No box takes Escape and its close box, unlike Windows'";
