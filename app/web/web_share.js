@@ -5,8 +5,9 @@
 // one download and empties the folder again.
 
 // The page's line under the sharing buttons: what a link or a save did, or why not. A button may
-// follow the text (the "Save drawing" a link too large offers).
-function splinoraNotice(text, action) {
+// follow the text (the "Save drawing" a link too large offers). What answers a button is scrolled
+// into view beside it; what the page says as it opens leaves the scene where it is.
+function splinoraNotice(text, action, answersButton) {
   const notice = document.getElementById('splinora-notice');
   if (!notice) return;
   notice.replaceChildren(document.createTextNode(text));
@@ -20,6 +21,7 @@ function splinoraNotice(text, action) {
     notice.appendChild(button);
   }
   notice.hidden = false;
+  if (answersButton) notice.scrollIntoView({block: 'nearest'});
   notice.dataset.shown = String(Number(notice.dataset.shown || 0) + 1);
 }
 
@@ -263,7 +265,7 @@ function splinoraOpenBytes(bytes) {
 async function splinoraCopyLink() {
   const pointer = _webDrawingText();
   if (!pointer) {
-    splinoraNotice('No link made: a point lies beyond what a drawing file holds.');
+    splinoraNotice('No link made: a point lies beyond what a drawing file holds.', null, true);
     return;
   }
   const text = new TextEncoder().encode(UTF8ToString(pointer));
@@ -276,7 +278,7 @@ async function splinoraCopyLink() {
   if (url.length > splinoraLinkLimit) {
     splinoraNotice('No link made: this drawing needs ' + url.length.toLocaleString('en') +
                    ' characters, more than browsers open (about 2 million). Keep it as a file:',
-                   {label: 'Save drawing', run: () => splinoraSave('.splinora')});
+                   {label: 'Save drawing', run: () => splinoraSave('.splinora')}, true);
     return;
   }
   history.replaceState(null, '', url);
@@ -288,7 +290,7 @@ async function splinoraCopyLink() {
                                  new Promise(resolve => setTimeout(() => resolve(false), 3000))]);
   }
   splinoraNotice(copied ? 'Link copied: it opens this drawing.'
-                        : 'The link is in the address bar: the browser did not let the page copy it.');
+                        : 'The link is in the address bar: the browser did not let the page copy it.', null, true);
 }
 
 Module['postRun'] = [].concat(Module['postRun'] || [], function bindSharing() {
@@ -303,7 +305,7 @@ Module['postRun'] = [].concat(Module['postRun'] || [], function bindSharing() {
   on('splinora-save-picture', () => splinoraSave('.png'));
   on('splinora-save-drawing', () => splinoraSave('.splinora'));
   on('splinora-save-svg', () => splinoraSave('.svg'));
-  on('splinora-copy-link', () => splinoraCopyLink().catch(e => splinoraNotice('No link made: ' + e.message)));
+  on('splinora-copy-link', () => splinoraCopyLink().catch(e => splinoraNotice('No link made: ' + e.message, null, true)));
   const picker = document.getElementById('splinora-open-file');
   on('splinora-open-drawing', () => picker && picker.click());
   if (picker) {
