@@ -43,8 +43,22 @@ function splinoraFromBase64url(code) {
   for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
   return {bytes: bytes};
 }
-async function splinoraThroughStream(bytes, stream, limit) {
-  const reader = new Blob([bytes]).stream().pipeThrough(stream).getReader();
+// The bytes through a compression or decompression stream, or null once more than `limit` bytes
+// come out. They go in by pieces of `piece` bytes, each when the stream asks for more: one piece
+// for packing, which is then worked through without waiting for the page's frames between pieces
+// (a large drawing's frame can take seconds); small pieces for unpacking, since a piece of deflate
+// can unpack to a thousand times its size.
+async function splinoraThroughStream(bytes, stream, limit, piece) {
+  const writer = stream.writable.getWriter();
+  let stopped = false;
+  (async () => {
+    for (let at = 0; at < bytes.length && !stopped; at += piece) {
+      await writer.ready;
+      if (!stopped) writer.write(bytes.subarray(at, at + piece)).catch(() => {});
+    }
+    if (!stopped) writer.close().catch(() => {});
+  })().catch(() => {});
+  const reader = stream.readable.getReader();
   const parts = [];
   let size = 0;
   for (;;) {
@@ -53,6 +67,7 @@ async function splinoraThroughStream(bytes, stream, limit) {
     size += value.length;
     // A small link can unpack to far more than a drawing file may hold: stop there.
     if (size > limit) {
+      stopped = true;
       reader.cancel().catch(() => {});
       return null;
     }
@@ -74,7 +89,8 @@ async function splinoraReadLink(hash) {
   if (!compressed) return found;
   if (typeof DecompressionStream !== 'function') return {why: 'this browser cannot unpack a compressed link'};
   try {
-    const bytes = await splinoraThroughStream(found.bytes, new DecompressionStream('deflate-raw'), splinoraDrawingLimit);
+    const bytes = await splinoraThroughStream(found.bytes, new DecompressionStream('deflate-raw'), splinoraDrawingLimit,
+                                             16 * 1024);
     return bytes ? {bytes: bytes} : {why: 'its drawing is larger than 16 MiB'};
   } catch (e) {
     return {why: 'it is damaged'};
@@ -262,6 +278,11 @@ function splinoraOpenBytes(bytes) {
   _free(pointer);
 }
 
+function splinoraTooLong() {
+  splinoraNotice('No link made: its address would be longer than browsers open (about 2 million characters). ' +
+                 'Keep the drawing as a file:', {label: 'Save drawing', run: () => splinoraSave('.splinora')}, true);
+}
+
 async function splinoraCopyLink() {
   const pointer = _webDrawingText();
   if (!pointer) {
@@ -271,14 +292,18 @@ async function splinoraCopyLink() {
   const text = new TextEncoder().encode(UTF8ToString(pointer));
   let fragment = '#d=' + splinoraBase64url(text);
   if (typeof CompressionStream === 'function') {
-    const packed = await splinoraThroughStream(text, new CompressionStream('deflate-raw'), Infinity);
+    // Past what a link holds in base64url the rest need not be packed.
+    const room = Math.ceil((splinoraLinkLimit - location.href.split('#')[0].length) * 3 / 4);
+    const packed = await splinoraThroughStream(text, new CompressionStream('deflate-raw'), room, text.length);
+    if (!packed) {
+      splinoraTooLong();
+      return;
+    }
     fragment = '#z=' + splinoraBase64url(packed);
   }
   const url = location.href.split('#')[0] + fragment;
   if (url.length > splinoraLinkLimit) {
-    splinoraNotice('No link made: this drawing needs ' + url.length.toLocaleString('en') +
-                   ' characters, more than browsers open (about 2 million). Keep it as a file:',
-                   {label: 'Save drawing', run: () => splinoraSave('.splinora')}, true);
+    splinoraTooLong();
     return;
   }
   history.replaceState(null, '', url);

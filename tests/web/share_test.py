@@ -5,7 +5,6 @@ import base64
 import io
 import os
 import random
-import re
 import tempfile
 import zipfile
 import zlib
@@ -131,6 +130,34 @@ class Share(scenario.Scenario):
         self.assertTrue(self.cubic_shown(after))
         self.assertIsNone(self.notice())
 
+    def test_a_link_of_many_curves_brings_back_the_drawing_byte_for_byte(self):
+        # 200 curves of random points in the scene: a link that unpacks in several pieces of 16 KiB.
+        chance = random.Random(7)
+        text = "splinora drawing 1\n" + "".join(
+            "bezier finished " + " ".join("%d %d" % (chance.randint(0, 799), chance.randint(0, 599))
+                                          for _ in range(75)) + "\n"
+            for _ in range(200))
+        fixture = os.path.join(self.folder, "many.splinora")
+        with open(fixture, "w") as f:
+            f.write(text)
+        picker = self.page.driver.find_element(By.ID, "splinora-open-file")
+        self.page.script("arguments[0].hidden = false", picker)
+        picker.send_keys(fixture)
+        self.page.wait_shot(lambda shot: shot.lit_count(0, 40, 799, 570) > 2000, 60, "the curves")
+        self.press("Copy link")
+        link = self.page.wait(lambda: self.page.script("return document.body.dataset.link || null"), 20, "the link")
+        self.assertGreater(len(link.split('#z=', 1)[1]) * 3 // 4, 2 * 16 * 1024)
+
+        self.page.driver.get("about:blank")
+        self.page.driver.get(link)
+        files = downloads.Downloads(self.page)
+        self.addCleanup(files.close)
+        self.start_windowed()
+        self.page.wait_shot(lambda shot: shot.lit_count(0, 40, 799, 570) > 2000, 60, "the curves of the link")
+        self.press("Save drawing")
+        self.assertEqual(files.expect(1, "the saved drawing"), ["splinora-001.splinora"])
+        self.assertEqual(files.read("splinora-001.splinora").decode(), text)
+
     def test_a_plain_link_of_the_first_form_still_opens(self):
         self.open_link("#d=" + base64.urlsafe_b64encode(CUBIC_TEXT.encode()).decode().rstrip("="))
         self.start_windowed()
@@ -209,10 +236,8 @@ class Share(scenario.Scenario):
         address = self.page.script("return location.href")
         self.press("Copy link")
         self.page.wait(self.notice, 60, "the page's note")
-        said = self.notice()
-        self.assertRegex(said, r"^No link made: this drawing needs [0-9,]+ characters, more than browsers open "
-                               r"\(about 2 million\)\. Keep it as a file: Save drawing$")
-        self.assertGreater(int(re.search(r"needs ([0-9,]+)", said).group(1).replace(",", "")), 2 * 1024 * 1024)
+        self.assertEqual(self.notice(), "No link made: its address would be longer than browsers open (about 2 million "
+                                        "characters). Keep the drawing as a file: Save drawing")
         self.assertEqual(self.page.script("return location.href"), address)
         offered = self.page.driver.find_element(By.CSS_SELECTOR, "#splinora-notice button")
         ActionChains(self.page.driver).move_to_element(offered).click().perform()
