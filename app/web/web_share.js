@@ -82,15 +82,24 @@ async function splinoraThroughStream(bytes, stream, limit, piece) {
   return whole;
 }
 const splinoraDrawingLimit = 16 * 1024 * 1024;  // what the program's reader takes
+// A raw deflate stream of the kind asked for (CompressionStream or DecompressionStream), or null
+// where the browser has none ('deflate-raw' came after 'deflate' in some browsers).
+function splinoraDeflateRaw(kind) {
+  try {
+    return typeof kind === 'function' ? new kind('deflate-raw') : null;
+  } catch (e) {
+    return null;
+  }
+}
 async function splinoraReadLink(hash) {
   const compressed = hash.startsWith('#z=');
   const found = splinoraFromBase64url(hash.slice(3));
   if (!found.bytes) return found;
   if (!compressed) return found;
-  if (typeof DecompressionStream !== 'function') return {why: 'this browser cannot unpack a compressed link'};
+  const stream = splinoraDeflateRaw(globalThis.DecompressionStream);
+  if (!stream) return {why: 'this browser cannot unpack a compressed link'};
   try {
-    const bytes = await splinoraThroughStream(found.bytes, new DecompressionStream('deflate-raw'), splinoraDrawingLimit,
-                                             16 * 1024);
+    const bytes = await splinoraThroughStream(found.bytes, stream, splinoraDrawingLimit, 16 * 1024);
     return bytes ? {bytes: bytes} : {why: 'its drawing is larger than 16 MiB'};
   } catch (e) {
     return {why: 'it is damaged'};
@@ -104,7 +113,7 @@ if (location.hash.startsWith('#d=') || location.hash.startsWith('#z=')) {
   Module['arguments'] = Module['arguments'] || [];
   Module['preRun'] = [].concat(Module['preRun'] || [], function readLink() {
     addRunDependency('splinora-link');
-    splinoraReadLink(location.hash).then(found => {
+    splinoraReadLink(location.hash).catch(e => ({why: String(e)})).then(found => {
       if (found.bytes) {
         FS.writeFile('/link.splinora', found.bytes);
         Module['arguments'].push('/link.splinora');
@@ -290,16 +299,19 @@ async function splinoraCopyLink() {
     return;
   }
   const text = new TextEncoder().encode(UTF8ToString(pointer));
-  let fragment = '#d=' + splinoraBase64url(text);
-  if (typeof CompressionStream === 'function') {
+  let fragment;
+  const stream = splinoraDeflateRaw(globalThis.CompressionStream);
+  if (stream) {
     // Past what a link holds in base64url the rest need not be packed.
     const room = Math.ceil((splinoraLinkLimit - location.href.split('#')[0].length) * 3 / 4);
-    const packed = await splinoraThroughStream(text, new CompressionStream('deflate-raw'), room, text.length);
+    const packed = await splinoraThroughStream(text, stream, room, text.length);
     if (!packed) {
       splinoraTooLong();
       return;
     }
     fragment = '#z=' + splinoraBase64url(packed);
+  } else {
+    fragment = '#d=' + splinoraBase64url(text);  // a browser that cannot pack gives the first form
   }
   const url = location.href.split('#')[0] + fragment;
   if (url.length > splinoraLinkLimit) {
