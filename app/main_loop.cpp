@@ -2,6 +2,7 @@
 #include "app/main_loop.h"
 
 #include <cstdint>
+#include <string>
 
 #include "app/lifecycle.h"
 #include "app/program_arguments.h"
@@ -10,6 +11,7 @@
 #include "instruments/instruments.h"
 #include "sharing/open_drawing.h"
 #include "sharing/save_drawing.h"
+#include "sharing/scene_pixels.h"
 #include "system/input_state.h"
 #include "system/platform.h"
 
@@ -27,8 +29,10 @@ bool startProgram() {
                          mb::YesNo | mb::IconQuestion) == mb::IdNo)
     fullscreen = false;
   if (!createAppWindow(windowTitle, sceneWidth, sceneHeight, sceneBits, fullscreen)) return false;
-  // A drawing named on the command line (a file manager's "Open with") is there from the first frame.
-  if (!startDrawing().empty()) openDrawingFile(startDrawing().c_str());
+  // The drawings named on the command line (a file manager's "Open with", a desktop's several files)
+  // are there from the first frame, opened one after another as drops are: each joins the curves
+  // within the 200, and each refusal has its own box.
+  for (const std::string& path : startDrawings()) openDrawingFile(path.c_str());
   return true;
 }
 
@@ -36,11 +40,15 @@ PassResult runFramePass() {
   const bool drew = active;
   if (drew) {
     beginFrameInput();
+    // S saves the frame just drawn, before it is presented, as the PNG's pixels; a window of
+    // another size keeps the frame's drawing, so that the picture is the scene at its own size.
+    const bool saving = keys.down[vk::S] != 0;
+    if (saving) beginSceneCapture(sceneWidth, sceneHeight);
     drawFrame();
-    // S saves the frame just drawn, before it is presented, as the PNG's pixels.
-    if (keys.down[vk::S]) {
+    if (saving) {
       keys.down[vk::S] = 0;
       saveDrawing();
+      endSceneCapture();
     }
   }
   // Escape ends the program without presenting the frame just rendered.

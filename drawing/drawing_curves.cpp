@@ -75,7 +75,10 @@ bool drawingFromCurves(Drawing& drawing) {
       const int32_t drawn = curve->finished ? bezierControlCount(*curve) : curve->pointCount;
       inRange = appendCoordinates(out.points, curve->points, drawn, maxDrawingCoordinate);
     } else {
-      inRange = appendCoordinates(out.points, curve->points, curve->pointCount, maxDrawingCoordinate) &&
+      // Finishing leaves a point that still waited for its vector undrawn; the file leaves it out too.
+      const int32_t kept = curve->finished && curve->tangentCount < curve->pointCount ? curve->tangentCount
+                                                                                       : curve->pointCount;
+      inRange = appendCoordinates(out.points, curve->points, kept, maxDrawingCoordinate) &&
                 appendCoordinates(out.tangents, curve->tangents, curve->tangentCount, maxDrawingVector);
     }
     if (!inRange) {

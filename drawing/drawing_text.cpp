@@ -120,6 +120,8 @@ const char* readCurve(LineReader line, DrawingCurve& curve) {
   const std::size_t n = curve.points.size();
   const std::size_t m = curve.tangents.size();
   if (m != n && m + 2 != n) return "a Ferguson curve has as many tangent vectors as points, or one fewer";
+  // Only the curve being built has a point still waiting for its vector: finishing drops such a point.
+  if (curve.finished && m != n) return "a finished Ferguson curve has a tangent vector at every point";
   return nullptr;
 }
 

@@ -9,7 +9,8 @@
 
 // One curve as the file holds it. Bezier: its control points as drawn (a finished curve's last one is
 // where the pointer stood when it was finished; an open curve lists only its placed points).
-// Ferguson: its placed points and tangent vectors, as many vectors as points or one fewer.
+// Ferguson: its placed points and tangent vectors, as many vectors as points or, while it is open, one
+// fewer (its last point still waits for its vector).
 struct DrawingCurve {
   CurveType type;
   bool finished;

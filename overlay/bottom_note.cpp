@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "overlay/font.h"
+#include "overlay/glyph_text.h"
 #include "system/platform.h"
 
 namespace {
@@ -19,7 +20,8 @@ uint32_t shownAt = 0;
 }  // namespace
 
 void showBottomNote(const char* text) {
-  std::strncpy(noteText, text, rowCharacters);
+  // Whatever a note names (a folder, a file) is drawn only in glyphs the font has.
+  std::strncpy(noteText, glyphText(text).c_str(), rowCharacters);
   noteText[rowCharacters] = '\0';
   shownAt = platformMilliseconds();
   noteSet = true;

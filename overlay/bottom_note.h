@@ -1,7 +1,8 @@
 // A short note on the bottom text row for a few seconds (what S saved, or why it could not).
 #pragma once
 
-// Shows the text (copied, cut to the row's width) from now on for a few seconds.
+// Shows the text (UTF-8, copied as the font can draw it, cut to the row's width) from now on for a few
+// seconds.
 void showBottomNote(const char* text);
 
 // Whether a note is on the row this frame; the instruments' readout gives way to it.

@@ -1,144 +1,66 @@
-// PNG writing on a deflate of fixed Huffman codes whose only matches repeat the pixel before (a
-// distance of 3 bytes): the scene is mostly black with runs of one colour, so that alone makes a
-// frame a few tens of kilobytes, and the encoder needs no library, in the exe or in the page.
+// PNG writing through zlib: the rows filtered as picture/png_file.cpp chooses, compressed by zlib's
+// deflate.
 #include "picture/png_encoder.h"
 
-#include <vector>
+#include <zlib.h>
+
+#include <new>
+
+#include "picture/png_file.h"
 
 namespace {
 
-uint32_t crcTable[256];
-bool crcTableMade = false;
+// zlib's memory comes from the nothrow allocation the rest of the program uses, so a refused
+// allocation ends in the fallback below instead of an exception.
+voidpf allocate(voidpf, uInt items, uInt size) {
+  return new (std::nothrow) unsigned char[static_cast<std::size_t>(items) * size];
+}
+void release(voidpf, voidpf address) { delete[] static_cast<unsigned char*>(address); }
 
-uint32_t crc32(const std::string& bytes, std::size_t from) {
-  if (!crcTableMade) {
-    for (uint32_t n = 0; n < 256; ++n) {
-      uint32_t c = n;
-      for (int k = 0; k < 8; ++k) c = (c & 1u) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      crcTable[n] = c;
-    }
-    crcTableMade = true;
-  }
-  uint32_t c = 0xFFFFFFFFu;
-  for (std::size_t i = from; i < bytes.size(); ++i) c = crcTable[(c ^ static_cast<uint8_t>(bytes[i])) & 0xFFu] ^ (c >> 8);
-  return c ^ 0xFFFFFFFFu;
+bool deflateRows(const std::vector<uint8_t>& rows, std::string& stream) {
+  z_stream z{};
+  z.zalloc = allocate;
+  z.zfree = release;
+  // Runs only (matches at a distance of one byte): filtered rows of the scene are mostly runs of
+  // zeros between a few differences. Blocks of 4,096 symbols (memory level 6) let the codes follow
+  // the picture's parts, smaller and faster than the default 16,384 here. On every scene measured
+  // this is smaller than level 1 and no slower; on the heavy scene within 5 % of the default
+  // level's size in a third of its time (docs/performance.md).
+  if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15, 6, Z_RLE) != Z_OK) return false;
+  stream.assign(deflateBound(&z, static_cast<uLong>(rows.size())), '\0');
+  z.next_in = const_cast<Bytef*>(rows.data());
+  z.avail_in = static_cast<uInt>(rows.size());
+  z.next_out = reinterpret_cast<Bytef*>(&stream[0]);
+  z.avail_out = static_cast<uInt>(stream.size());
+  const bool finished = deflate(&z, Z_FINISH) == Z_STREAM_END;
+  stream.resize(z.total_out);
+  deflateEnd(&z);
+  return finished;
 }
 
-void putBigEndian(std::string& out, uint32_t v) {
-  for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((v >> shift) & 0xFFu);
-}
-
-void putChunk(std::string& out, const char* type, const std::string& data) {
-  putBigEndian(out, static_cast<uint32_t>(data.size()));
-  const std::size_t start = out.size();
-  out += type;
-  out += data;
-  putBigEndian(out, crc32(out, start));
-}
-
-// Deflate's bits go least significant first; a Huffman code goes most significant bit first.
-struct BitWriter {
-  std::string& out;
-  uint32_t buffer = 0;
-  int used = 0;
-  void bits(uint32_t value, int count) {
-    buffer |= value << used;
-    used += count;
-    while (used >= 8) {
-      out += static_cast<char>(buffer & 0xFFu);
-      buffer >>= 8;
-      used -= 8;
-    }
-  }
-  void code(uint32_t value, int length) {
-    uint32_t reversed = 0;
-    for (int k = 0; k < length; ++k) reversed |= ((value >> k) & 1u) << (length - 1 - k);
-    bits(reversed, length);
-  }
-  void flush() {
-    if (used > 0) out += static_cast<char>(buffer & 0xFFu);
-    buffer = 0;
-    used = 0;
-  }
-};
-
-// The fixed literal/length code of deflate.
-void putSymbol(BitWriter& w, int symbol) {
-  if (symbol < 144)
-    w.code(0x30u + static_cast<uint32_t>(symbol), 8);
-  else if (symbol < 256)
-    w.code(0x190u + static_cast<uint32_t>(symbol - 144), 9);
-  else if (symbol < 280)
-    w.code(static_cast<uint32_t>(symbol - 256), 7);
-  else
-    w.code(0xC0u + static_cast<uint32_t>(symbol - 280), 8);
-}
-
-constexpr int lengthBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
-                                31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
-constexpr int lengthExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-
-void putMatch(BitWriter& w, int length) {
-  int code = 28;
-  while (lengthBase[code] > length) --code;
-  putSymbol(w, 257 + code);
-  if (lengthExtra[code] > 0) w.bits(static_cast<uint32_t>(length - lengthBase[code]), lengthExtra[code]);
-  w.code(2, 5);  // distance code 2: exactly 3 bytes back, no extra bits
-}
-
-std::string zlibStream(const std::vector<uint8_t>& data) {
-  std::string out;
-  out += static_cast<char>(0x78);
-  out += static_cast<char>(0x01);
-  BitWriter w{out};
-  w.bits(1, 1);  // the final block
-  w.bits(1, 2);  // fixed Huffman codes
-  const std::size_t n = data.size();
-  std::size_t i = 0;
-  while (i < n) {
-    std::size_t run = 0;
-    if (i >= 3)
-      while (run < 258 && i + run < n && data[i + run] == data[i + run - 3]) ++run;
-    if (run >= 3) {
-      putMatch(w, static_cast<int>(run));
-      i += run;
-    } else {
-      putSymbol(w, data[i]);
-      ++i;
-    }
-  }
-  putSymbol(w, 256);
-  w.flush();
-  uint32_t a = 1, b = 0;
-  for (uint8_t byte : data) {
-    a = (a + byte) % 65521u;
-    b = (b + a) % 65521u;
-  }
-  putBigEndian(out, (b << 16) | a);
-  return out;
+// Where zlib cannot have its memory, the rows go out in stored blocks: a larger file, but the
+// picture is still saved whole.
+std::string storedStream(const std::vector<uint8_t>& rows) {
+  std::string stream("\x78\x01", 2);
+  std::size_t at = 0;
+  do {
+    const std::size_t length = rows.size() - at < 65535 ? rows.size() - at : 65535;
+    stream += static_cast<char>(at + length == rows.size() ? 1 : 0);  // the last block, stored
+    const uint32_t lengths = static_cast<uint32_t>(length) | (static_cast<uint32_t>(~length & 0xFFFFu) << 16);
+    for (int shift = 0; shift < 32; shift += 8) stream += static_cast<char>((lengths >> shift) & 0xFFu);
+    stream.append(reinterpret_cast<const char*>(rows.data()) + at, length);
+    at += length;
+  } while (at < rows.size());
+  const uLong check = adler32(adler32(0, nullptr, 0), rows.data(), static_cast<uInt>(rows.size()));
+  for (int shift = 24; shift >= 0; shift -= 8) stream += static_cast<char>((check >> shift) & 0xFFu);
+  return stream;
 }
 
 }  // namespace
 
 std::string encodePng(int32_t width, int32_t height, const uint8_t* rgbBottomUp) {
-  const std::size_t row = static_cast<std::size_t>(width) * 3;
-  std::vector<uint8_t> filtered;
-  filtered.reserve((row + 1) * static_cast<std::size_t>(height));
-  for (int32_t r = height - 1; r >= 0; --r) {
-    filtered.push_back(0);  // no filter
-    const uint8_t* source = rgbBottomUp + static_cast<std::size_t>(r) * row;
-    filtered.insert(filtered.end(), source, source + row);
-  }
-
-  std::string png("\x89PNG\r\n\x1a\n", 8);
-  std::string header;
-  putBigEndian(header, static_cast<uint32_t>(width));
-  putBigEndian(header, static_cast<uint32_t>(height));
-  header += static_cast<char>(8);  // bits per sample
-  header += static_cast<char>(2);  // RGB
-  header += std::string(3, '\0');  // deflate, adaptive filtering, no interlace
-  putChunk(png, "IHDR", header);
-  putChunk(png, "IDAT", zlibStream(filtered));
-  putChunk(png, "IEND", std::string());
-  return png;
+  const std::vector<uint8_t> rows = filteredRows(width, height, rgbBottomUp);
+  std::string stream;
+  if (!deflateRows(rows, stream)) stream = storedStream(rows);
+  return pngFile(width, height, stream);
 }

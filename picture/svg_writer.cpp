@@ -2,6 +2,7 @@
 #include "picture/svg_writer.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "editor/curve.h"
 #include "geometry/bezier_vertex.h"
@@ -12,12 +13,27 @@ constexpr const char* white = "#ffffff";
 constexpr const char* blue = "#0000ff";
 constexpr const char* red = "#ff0000";
 
-// A scene point in the picture's units: x as it is, y counted down from the top row 599. Nine
-// significant digits give back every float exactly.
-void putPoint(std::string& out, float x, float y) {
-  char text[64];
-  std::snprintf(text, sizeof text, " %.9g %.9g", static_cast<double>(x), 599.0 - static_cast<double>(y));
+// The fewest significant digits that read back as the very value (a float plus a whole number may
+// need more than the float's own nine), so that whole numbers stay short.
+void putNumber(std::string& out, double value) {
+  char text[40];
+  for (int digits = 9; digits <= 17; ++digits) {
+    std::snprintf(text, sizeof text, " %.*g", digits, value);
+    if (std::strtod(text, nullptr) == value) break;
+  }
   out += text;
+}
+
+// A scene point in the picture's units, which are the PNG's pixels (pixel column c spans c..c+1,
+// row r spans r..r+1 from the top): the scene's projection lays x -1..799 and y 0..600 over the
+// 800 x 600 pixels, so (x, y) is at (x + 1, 600 - y). Measured on Mesa's rasteriser: a line through
+// a whole scene point lights the pixel whose bottom-left corner that point is (a curve's first point
+// at (120, 100) lights column 121, row 499, and is (121, 500) here), and every pixel lit for a curve
+// has its centre within half a pixel of the path. Pixel centres instead (half a pixel further right
+// and up) would put whole points mid-pixel but leave curve pixels up to 1.1 pixels off the path.
+void putPoint(std::string& out, float x, float y) {
+  putNumber(out, static_cast<double>(x) + 1.0);
+  putNumber(out, 600.0 - static_cast<double>(y));
 }
 
 void putPoint(std::string& out, const ScenePoint& p) { putPoint(out, p.x, p.y); }

@@ -1,12 +1,11 @@
 // Reading a drawing file within its size limit, and the boxes that explain a refusal.
 #include "sharing/open_drawing.h"
 
-#include <cstdio>
 #include <string>
-#include <vector>
 
 #include "drawing/drawing_curves.h"
 #include "editor/curve.h"
+#include "system/files.h"
 #include "system/platform.h"
 
 namespace {
@@ -44,18 +43,14 @@ bool openDrawingText(const char* text, std::size_t size) {
 }
 
 bool openDrawingFile(const char* path) {
-  std::FILE* file = std::fopen(path, "rb");
-  if (file == nullptr) return sayNotOpened("The drawing was not opened: the file cannot be read.");
   // One byte past the limit is enough to know the file is too large.
-  std::vector<char> bytes;
-  char block[65536];
-  std::size_t got = 0;
-  while ((got = std::fread(block, 1, sizeof block, file)) > 0) {
-    bytes.insert(bytes.end(), block, block + got);
-    if (bytes.size() > maxDrawingFile) break;
+  std::string bytes;
+  switch (readRegularFile(path, maxDrawingFile, bytes)) {
+    case FileError::None:
+      return openDrawingText(bytes.data(), bytes.size());
+    case FileError::NotRegular:
+      return sayNotOpened("The drawing was not opened: the file is not a regular file.");
+    default:
+      return sayNotOpened("The drawing was not opened: the file cannot be read.");
   }
-  const bool failed = std::ferror(file) != 0;
-  std::fclose(file);
-  if (failed) return sayNotOpened("The drawing was not opened: the file cannot be read.");
-  return openDrawingText(bytes.data(), bytes.size());
 }

@@ -1,14 +1,17 @@
-// Writing the three files of a save: temporary names, then renames, and the note that reports it.
+// Writing the three files of a save: temporary files, then names claimed without replacing any, and the
+// note that reports it.
 #include "sharing/save_drawing.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <vector>
 
 #include "drawing/drawing_curves.h"
 #include "overlay/bottom_note.h"
+#include "overlay/glyph_text.h"
 #include "picture/png_encoder.h"
 #include "picture/svg_writer.h"
+#include "sharing/scene_pixels.h"
+#include "system/files.h"
 #include "system/input_state.h"
 #include "system/opengl.h"
 
@@ -20,6 +23,7 @@ SavedFilesListener savedFilesListener = nullptr;
 constexpr int frameWidth = 800;
 constexpr int frameHeight = 600;
 constexpr int highestNumber = 999;
+constexpr std::size_t rowCharacters = 72;
 
 std::string pathOf(const std::string& name) {
   if (folder.empty()) return name;
@@ -27,44 +31,66 @@ std::string pathOf(const std::string& name) {
   return last == '/' || last == '\\' ? folder + name : folder + "/" + name;
 }
 
-bool exists(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return false;
-  std::fclose(file);
-  return true;
-}
+std::string shownFolder() { return folder.empty() ? std::string(".") : folder; }
 
-// Why a write failed, as the note says it.
-const char* writeFailure(int error) {
-  if (error == ENOSPC) return "the disk is full";
-  if (error == EACCES || error == EROFS || error == EPERM) return "the folder cannot be written";
-  if (error == ENOENT || error == ENOTDIR) return "the folder does not exist";
-  return "the file could not be written";
-}
-
-// Writes the bytes to a temporary name beside the path; false with the reason, leaving nothing.
-const char* writeTemporary(const std::string& temporary, const std::string& bytes) {
-  errno = 0;
-  std::FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (file == nullptr) return writeFailure(errno);
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  int error = errno;
-  const bool closed = std::fclose(file) == 0;  // a full disk may show only when the buffer is flushed
-  if (!closed && error == 0) error = errno;
-  if (written && closed) return nullptr;
-  std::remove(temporary.c_str());
-  return writeFailure(error);
+// A note that names the folder between its two parts: the folder as the font can draw it, its end kept
+// where the row is too short for the whole.
+std::string namingFolder(const std::string& before, const std::string& after) {
+  return before + glyphTextEnd(shownFolder(), rowCharacters - before.size() - after.size()) + after;
 }
 
 void tellSaved(const std::string* paths, int count) {
   if (savedFilesListener != nullptr) savedFilesListener(paths, count);
 }
 
-void noteFailure(const char* why) {
-  std::string text = "Not saved: ";
-  text += why;
+void noteFailure(const std::string& text) {
   showBottomNote(text.c_str());
   tellSaved(nullptr, 0);
+}
+
+// Why writing or naming a file failed, as the note says it.
+std::string failureNote(FileError error) {
+  switch (error) {
+    case FileError::DiskFull:
+      return "Not saved: the disk is full";
+    case FileError::Denied:
+      return "Not saved: the folder cannot be written";
+    case FileError::Missing:
+      return namingFolder("Not saved: the folder ", " does not exist");
+    default:
+      return "Not saved: the file could not be written";
+  }
+}
+
+enum class Attempt { Saved, Taken, Failed };
+
+// One number's three files: written under temporary names, then each given its final name. A name
+// someone else has (a stale temporary, a final name taken meanwhile) makes the number taken; then
+// what this attempt made is removed again, and nothing else is.
+Attempt saveAs(const std::string& stem, const std::string (&contents)[3], const char* const (&extensions)[3],
+               std::string (&finals)[3], FileError& error) {
+  std::string temporaries[3];
+  for (int k = 0; k < 3; ++k) {
+    finals[k] = pathOf(stem + extensions[k]);
+    temporaries[k] = pathOf("." + stem + extensions[k] + ".part");
+  }
+  for (int k = 0; k < 3; ++k) {
+    error = writeNewFile(temporaries[k].c_str(), contents[k].data(), contents[k].size());
+    if (error != FileError::None) {
+      for (int j = 0; j < k; ++j) removeOwnFile(temporaries[j].c_str());
+      return error == FileError::Exists ? Attempt::Taken : Attempt::Failed;
+    }
+  }
+  for (int k = 0; k < 3; ++k) {
+    error = claimFileName(temporaries[k].c_str(), finals[k].c_str());
+    if (error != FileError::None) {
+      // The names of this number claimed so far are this save's own; the one refused is not.
+      for (int j = 0; j < k; ++j) removeOwnFile(finals[j].c_str());
+      for (int j = k; j < 3; ++j) removeOwnFile(temporaries[j].c_str());
+      return error == FileError::Exists ? Attempt::Taken : Attempt::Failed;
+    }
+  }
+  return Attempt::Saved;
 }
 
 ScenePoint pointerScene() {
@@ -80,56 +106,47 @@ void setSavedFilesListener(SavedFilesListener listener) { savedFilesListener = l
 void saveDrawing() {
   Drawing drawing;
   if (!drawingFromCurves(drawing)) {
-    noteFailure("a point lies beyond what a drawing file holds");
+    noteFailure("Not saved: a point lies beyond what a drawing file holds");
     return;
   }
-  std::vector<uint8_t> pixels(static_cast<std::size_t>(frameWidth) * frameHeight * 3);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, frameWidth, frameHeight, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+  const std::vector<uint8_t> pixels = readScenePixels(frameWidth, frameHeight);
   const std::string contents[3] = {writeDrawingText(drawing), writeSvg(pointerScene()),
                                    encodePng(frameWidth, frameHeight, pixels.data())};
   const char* const extensions[3] = {".splinora", ".svg", ".png"};
 
-  int number = 1;
-  char stem[32];
-  for (; number <= highestNumber; ++number) {
-    std::snprintf(stem, sizeof stem, "splinora-%03d", number);
-    bool taken = false;
-    for (const char* extension : extensions) taken = taken || exists(pathOf(stem + std::string(extension)));
-    if (!taken) break;
-  }
-  if (number > highestNumber) {
-    noteFailure("every name up to splinora-999 is taken");
-    return;
+  switch (folderKind(shownFolder().c_str())) {
+    case FolderKind::Folder:
+      break;
+    case FolderKind::Missing:
+      noteFailure(failureNote(FileError::Missing));
+      return;
+    case FolderKind::NotAFolder:
+      noteFailure(namingFolder("Not saved: ", " is not a folder"));
+      return;
   }
 
-  // All three are written before any is renamed, so a failure leaves none of them.
-  std::string temporaries[3];
-  for (int k = 0; k < 3; ++k) {
-    temporaries[k] = pathOf("." + std::string(stem) + extensions[k] + ".part");
-    if (const char* why = writeTemporary(temporaries[k], contents[k])) {
-      for (int j = 0; j < k; ++j) std::remove(temporaries[j].c_str());
-      noteFailure(why);
+  // The first number none of whose three names exists, as any kind of entry; the claim itself is
+  // what guards against a name taken meanwhile, by another program saving into the same folder.
+  std::string saved[3];
+  char stem[32];
+  for (int number = 1; number <= highestNumber; ++number) {
+    std::snprintf(stem, sizeof stem, "splinora-%03d", number);
+    bool taken = false;
+    for (const char* extension : extensions) taken = taken || entryExists(pathOf(stem + std::string(extension)).c_str());
+    if (taken) continue;
+    FileError error = FileError::None;
+    const Attempt attempt = saveAs(stem, contents, extensions, saved, error);
+    if (attempt == Attempt::Taken) continue;
+    if (attempt == Attempt::Failed) {
+      noteFailure(failureNote(error));
       return;
     }
+    std::string text = "Saved ";
+    text += stem;
+    text += " .splinora .svg .png in ";
+    showBottomNote(namingFolder(text, "").c_str());
+    tellSaved(saved, 3);
+    return;
   }
-  for (int k = 0; k < 3; ++k) {
-    if (std::rename(temporaries[k].c_str(), pathOf(stem + std::string(extensions[k])).c_str()) != 0) {
-      for (int j = 0; j < k; ++j) std::remove(pathOf(stem + std::string(extensions[j])).c_str());
-      for (int j = k; j < 3; ++j) std::remove(temporaries[j].c_str());
-      noteFailure("the files could not be renamed");
-      return;
-    }
-  }
-  const std::string saved[3] = {pathOf(stem + std::string(extensions[0])), pathOf(stem + std::string(extensions[1])),
-                                pathOf(stem + std::string(extensions[2]))};
-  std::string text = "Saved ";
-  text += stem;
-  text += " .splinora .svg .png in ";
-  const std::string where = folder.empty() ? std::string(".") : folder;
-  // The row holds 72 characters: a long folder shows its end, where its own name is.
-  const std::size_t room = 72 - text.size();
-  text += where.size() <= room ? where : "..." + where.substr(where.size() - (room - 3));
-  showBottomNote(text.c_str());
-  tellSaved(saved, 3);
+  noteFailure("Not saved: every name up to splinora-999 is taken");
 }

@@ -9,8 +9,10 @@ const std::string& saveFolder();
 
 // Saves splinora-NNN.splinora, .svg and .png (NNN the first number from 001 that none of the three
 // names has) from the frame just drawn and not yet presented, and shows on the bottom row what was
-// saved where or why nothing was. Each file is written under a temporary name and renamed, so a
-// failure leaves no partial file; the drawing itself is never touched.
+// saved where or why nothing was. Each file is written under a temporary name, flushed to the disk and
+// then given its final name only where no entry of any kind has it, so a failure leaves no partial file,
+// nothing that was there is replaced, and two programs saving at once take two numbers; the drawing
+// itself is never touched.
 void saveDrawing();
 
 // Told at the end of every S the paths of exactly the files it saved (none when it failed), so that

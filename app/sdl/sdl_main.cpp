@@ -12,9 +12,16 @@
 int main(int argc, char** argv) {
   setSaveFolder(defaultSaveFolder());
   std::string problem;
-  if (!readProgramArguments(argc - 1, argv + 1, problem)) {
-    std::fprintf(stderr, "splinora: %s\nUsage: splinora [--save-dir DIR] [DRAWING.splinora]\n", problem.c_str());
-    return 2;
+  // --help and a refused command line end here, before SDL opens anything: no box, no window.
+  switch (readProgramArguments(argc - 1, argv + 1, problem)) {
+    case ProgramArguments::Verdict::Help:
+      std::fputs(programUsage, stdout);
+      return std::fflush(stdout) == 0 ? 0 : 1;
+    case ProgramArguments::Verdict::Refused:
+      std::fprintf(stderr, "splinora: %s\n%s", problem.c_str(), programUsage);
+      return usageExitCode;
+    case ProgramArguments::Verdict::Run:
+      break;
   }
   const int code = runProgram();
   SDL_Quit();

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 
 #include "tests/e2e/scenario.h"
+#include "tests/support/png_rows.h"
 
 namespace e2e {
 namespace {
@@ -43,7 +44,7 @@ uint32_t bigEndian(const std::string& s, size_t at) {
          (uint32_t{static_cast<uint8_t>(s[at + 2])} << 8) | uint32_t{static_cast<uint8_t>(s[at + 3])};
 }
 
-// The 800 x 600 RGB rows of the program's PNG (IHDR, then one or more IDAT, unfiltered rows).
+// The 800 x 600 RGB rows of the program's PNG (IHDR, then one or more IDAT), top down.
 bool decodePng(const std::string& png, std::vector<uint8_t>& rgb) {
   if (png.size() < 33 || bigEndian(png, 16) != 800 || bigEndian(png, 20) != 600) return false;
   std::string idat;
@@ -57,9 +58,7 @@ bool decodePng(const std::string& png, std::vector<uint8_t>& rgb) {
   if (uncompress(raw.data(), &size, reinterpret_cast<const Bytef*>(idat.data()), static_cast<uLong>(idat.size())) != Z_OK ||
       size != raw.size())
     return false;
-  rgb.clear();
-  for (int r = 0; r < 600; ++r) rgb.insert(rgb.end(), raw.begin() + r * 2401 + 1, raw.begin() + (r + 1) * 2401);
-  return true;
+  return unfilterPngRows(raw, 800, 600, rgb);
 }
 
 class Share : public Scenario {
@@ -137,7 +136,7 @@ TEST_F(Share, SWritesTheThreeFilesAndTheDrawingOpensAgainAsTheSamePicture) {
 
   EXPECT_EQ(readFile(stem + ".splinora"), "splinora drawing 1\nbezier finished 120 100 250 500 520 480 700 140\n");
   const std::string svg = readFile(stem + ".svg");
-  EXPECT_NE(svg.find("<path stroke=\"#ffffff\" d=\"M 120 499 C 250 99 520 119 700 459\"/>"), std::string::npos) << svg;
+  EXPECT_NE(svg.find("<path stroke=\"#ffffff\" d=\"M 121 500 C 251 100 521 120 701 460\"/>"), std::string::npos) << svg;
 
   // The PNG is the frame as shown: below the status line (whose frame rate changes), pixel for pixel.
   std::vector<uint8_t> rgb;

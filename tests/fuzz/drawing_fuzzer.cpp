@@ -28,12 +28,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (v > maxDrawingVector || v < -maxDrawingVector) std::abort();
     if (curve.points.size() % 2 != 0 || curve.tangents.size() % 2 != 0) std::abort();
     if (curve.type == Bezier && !curve.tangents.empty()) std::abort();
-    // What the editing step could have made: a Ferguson curve has a vector per point or one fewer; a
-    // finished Bezier curve is drawn with no point or at least two.
+    // What the editing step could have made: a Ferguson curve has a vector per point or, open, one fewer;
+    // a finished Bezier curve is drawn with no point or at least two.
     if (curve.type == Ferguson && curve.tangents.size() != curve.points.size() &&
         curve.tangents.size() + 2 != curve.points.size())
       std::abort();
     if (curve.type == Bezier && curve.finished && curve.points.size() == 2) std::abort();
+    if (curve.type == Ferguson && curve.finished && curve.tangents.size() != curve.points.size()) std::abort();
   }
   const std::string again = writeDrawingText(drawing);
   if (again.size() != size || std::memcmp(again.data(), data, size) != 0) std::abort();

@@ -87,10 +87,10 @@ class Contents(Package):
         self.assertIn("Package: splinora\n", fields)
         self.assertIn("Version: %s\n" % VERSION, fields)
         self.assertRegex(fields, r"Architecture: %s\n" % re.escape(run("dpkg", "--print-architecture").stdout.strip()))
-        # Computed from the program's libraries: the C library and SDL at least.
+        # Computed from the program's libraries: the C library, SDL and zlib at least.
         depends = re.search(r"^Depends: (.*)$", fields, re.M)
         self.assertIsNotNone(depends, fields)
-        for library in ("libc6", "libsdl2-2.0-0"):
+        for library in ("libc6", "libsdl2-2.0-0", "zlib1g"):
             self.assertIn(library, depends.group(1))
         self.assertRegex(fields, r"Maintainer: .+ <[^@>]+@[^>]+>")
         description = fields[fields.index("Description:"):].splitlines()
@@ -132,11 +132,22 @@ class Contents(Package):
             metainfo = f.read()
         self.assertIn("<id>%s</id>" % APP_ID, metainfo)
         self.assertIn('<launchable type="desktop-id">%s.desktop</launchable>' % APP_ID, metainfo)
-        self.assertIn('<release version="%s"' % VERSION, metainfo)
-        # The screenshot is one of the harness's pictures, by its place in the repository.
+        # Every release the changelog dates, this one first, as the changelog orders them.
+        with open(os.path.join(SOURCE, "CHANGELOG.md"), encoding="utf-8") as f:
+            dated = re.findall(r"(?m)^## \[([0-9.]+)\] - ([0-9-]+)$", f.read())
+        releases = re.findall(r'<release version="([^"]+)" date="([^"]+)"/>', metainfo)
+        self.assertEqual(releases[0][0], VERSION, metainfo)
+        self.assertEqual([r for r in releases if r[0] != VERSION], [d for d in dated if d[0] != VERSION])
+        if (VERSION, releases[0][1]) not in dated:
+            print("the changelog dates no release %s yet: the package is dated %s" % (VERSION, releases[0][1]))
+        # The project has no web site: no address is named, so none can lead nowhere. A screenshot,
+        # which needs one, is there only with a home page, and is then one of the repository's pictures.
         shot = re.search(r"<image[^>]*>https://[^/<]+/([^<]+)</image>", metainfo)
-        self.assertIsNotNone(shot, metainfo)
-        self.assertTrue(os.path.isfile(os.path.join(SOURCE, shot.group(1))), shot.group(1))
+        if "<url" not in metainfo:
+            self.assertNotRegex(metainfo, r"https?://", metainfo)
+        else:
+            self.assertIsNotNone(shot, metainfo)
+            self.assertTrue(os.path.isfile(os.path.join(SOURCE, shot.group(1))), shot.group(1))
 
     def test_drawing_files_open_with_the_program(self):
         entry = desktop_entry(self.path("usr/share/applications/%s.desktop" % APP_ID))
@@ -153,7 +164,7 @@ class Contents(Package):
         self.assertTrue(os.path.isfile(self.path(folder.lstrip("/") + "/data/font.bmp")), folder)
         self.assertTrue(os.path.isfile(self.path(program.lstrip("/"))), program)
 
-    def test_the_command_passes_file_arguments_on_as_absolute_paths(self):
+    def test_the_command_passes_arguments_on_in_order_with_paths_made_absolute(self):
         # The package's own command, with its two paths turned to a scratch folder and a program that
         # writes down its working folder and arguments, started from another folder.
         launcher, folder, program = self.launcher()
@@ -171,15 +182,31 @@ class Contents(Package):
             f.write(launcher.replace('cd "%s"' % folder, 'cd "%s"' % data)
                     .replace('exec "%s"' % program, 'exec "%s"' % stub))
         os.chmod(command, 0o755)
+        # Read as the program reads them: options stay, the save folder in either spelling and every
+        # file become absolute, and "--" still ends the options when the program sees it.
         cases = [  # argument, what the program gets
             ("curve.splinora", caller + "/curve.splinora"),
             ("sub/two words.splinora", caller + "/sub/two words.splinora"),
             ("../up.splinora", caller + "/../up.splinora"),
             ("/tmp/absolute.splinora", "/tmp/absolute.splinora"),
+            ("-", caller + "/-"),
             ("-o", "-o"),
+            ("--help", "--help"),
             ("", ""),
+            ("--save-dir", "--save-dir"),
+            ("saved", caller + "/saved"),
+            ("--save-dir", "--save-dir"),
+            ("-odd folder", caller + "/-odd folder"),
+            ("--save-dir", "--save-dir"),
+            ("--", caller + "/--"),
+            ("--save-dir=out", "--save-dir=" + caller + "/out"),
+            ("--save-dir=/abs", "--save-dir=/abs"),
+            ("--save-dir=", "--save-dir="),
+            ("--save-dirs=rel", "--save-dirs=rel"),
             ("--", "--"),
             ("-dash.splinora", caller + "/-dash.splinora"),
+            ("--save-dir", caller + "/--save-dir"),
+            ("--", caller + "/--"),
             ("later.splinora", caller + "/later.splinora"),
         ]
         subprocess.run([command] + [c[0] for c in cases], cwd=caller, check=True)
@@ -187,6 +214,37 @@ class Contents(Package):
             seen = f.read().split("\n")
         self.assertEqual(seen[0], data, "the working folder")
         self.assertEqual(seen[1:-1], [c[1] for c in cases])
+
+
+    def test_the_command_and_its_program_answer_help_and_a_wrong_option_without_a_window(self):
+        # The package's command ending in the package's program: the usage and its exit codes come
+        # before any display is opened, so none is given.
+        launcher, folder, program = self.launcher()
+        work = tempfile.mkdtemp(prefix="splinora-usage-")
+        self.addCleanup(shutil.rmtree, work, True)
+        command = os.path.join(work, "splinora")
+        with open(command, "w") as f:
+            f.write(launcher.replace('cd "%s"' % folder, 'cd "%s"' % self.path(folder.lstrip("/")))
+                    .replace('exec "%s"' % program, 'exec "%s"' % self.path(program.lstrip("/"))))
+        os.chmod(command, 0o755)
+        env = dict(os.environ, DISPLAY="", WAYLAND_DISPLAY="")
+        cases = [  # arguments, exit code, the stream the usage goes to, the line before it
+            (["--help"], 0, "stdout", ""),
+            (["curve.splinora", "-h"], 0, "stdout", ""),
+            (["curve.splinora", "--version"], 2, "stderr", 'splinora: unknown option "--version"\n'),
+            (["--save-dir="], 2, "stderr", "splinora: --save-dir needs a folder\n"),
+            (["--save-dir", ""], 2, "stderr", "splinora: --save-dir needs a folder\n"),
+            (["--", ""], 2, "stderr", "splinora: an empty argument names no drawing\n"),
+        ]
+        for arguments, code, stream, before in cases:
+            with self.subTest(arguments=arguments):
+                done = subprocess.run([command] + arguments, cwd=work, env=env, stdout=subprocess.PIPE,
+                                      stderr=subprocess.PIPE, text=True, timeout=60)
+                self.assertEqual(done.returncode, code, done.stderr)
+                told, other = (done.stdout, done.stderr) if stream == "stdout" else (done.stderr, done.stdout)
+                self.assertTrue(told.startswith(before + "Usage: splinora [--save-dir DIR] [--] [FILE.splinora]...\n"),
+                                told)
+                self.assertEqual(other, "")
 
 
 class Validators(Package):

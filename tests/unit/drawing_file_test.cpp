@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "drawing/drawing_curves.h"
@@ -12,6 +13,9 @@
 #include "sharing/open_drawing.h"
 #include "tests/support/editor_state.h"
 #include "tests/support/seeded_random.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -147,6 +151,8 @@ TEST_F(DrawingFile, EveryRefusalNamesItsLineAndReasonAndLoadsNothing) {
        "a Ferguson curve has as many tangent vectors as points, or one fewer"},
       {"too few vectors", header() + "ferguson open 1 2 3 4 5 6 | 3 4\n", 2,
        "a Ferguson curve has as many tangent vectors as points, or one fewer"},
+      {"finished with a point waiting for its vector", header() + "ferguson open 1 2 | 3 4\nferguson finished 1 2 3 4 | 5 6\n",
+       3, "a finished Ferguson curve has a tangent vector at every point"},
       {"201 curves", manyCurves, 202, "a drawing has at most 200 curves"},
       {"overlong line", header() + "bezier open" + std::string(maxDrawingLine, ' ') + "\n", 2,
        "the line is longer than 1 MiB"},
@@ -194,6 +200,50 @@ TEST_F(DrawingFile, AFileThatCannotBeReadIsSaidSo) {
   EXPECT_FALSE(openDrawingFile("/nonexistent-folder/none.splinora"));
   ASSERT_EQ(fakePlatform::shownBoxes().size(), 1u);
   EXPECT_EQ(fakePlatform::shownBoxes()[0].text, "The drawing was not opened: the file cannot be read.");
+}
+
+TEST_F(DrawingFile, AFinishedFergusonCurveIsWrittenWithoutThePointThatWaitedForItsVector) {
+  newCurveType = Ferguson;
+  frameAt(0, 0, {vk::Space});
+  frameAt(100, 500, {vk::LeftButton});  // scene (100, 99)
+  frameAt(180, 420, {vk::LeftButton});  // its vector (80, 80)
+  frameAt(400, 300, {vk::LeftButton});  // a point whose vector never comes
+  frameAt(640, 123, {vk::RightButton});
+  const std::vector<ScenePoint> drawnBefore = frameVertices();
+  const std::string text = textOfSet();
+  EXPECT_EQ(text, header() + "ferguson finished 100 99 | 80 80\n");
+  deleteAllCurves();
+  ASSERT_TRUE(openDrawingText(text.data(), text.size()));
+  EXPECT_TRUE(sameBits(frameVertices(), drawnBefore));
+}
+
+TEST_F(DrawingFile, OnlyARegularFileIsReadAndNothingElseIsWaitedFor) {
+  char pattern[] = "/tmp/splinora-open-XXXXXX";
+  const std::string folder = mkdtemp(pattern);
+  const std::string fifo = folder + "/drawing.splinora", dangling = folder + "/gone.splinora";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  ASSERT_EQ(symlink("nowhere", dangling.c_str()), 0);
+  const std::string notRegular = "The drawing was not opened: the file is not a regular file.";
+  const std::string cannotRead = "The drawing was not opened: the file cannot be read.";
+  struct Case {
+    std::string path;
+    const std::string& box;
+  };
+  // A FIFO without a writer once held the open for ever; /dev/zero was read for 16 MiB first.
+  const Case cases[] = {{fifo, notRegular}, {"/dev/zero", notRegular}, {folder, notRegular},
+                        {dangling, cannotRead}, {folder + "/missing.splinora", cannotRead}};
+  alarm(120);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    fakePlatform::reset();
+    EXPECT_FALSE(openDrawingFile(c.path.c_str()));
+    ASSERT_EQ(fakePlatform::shownBoxes().size(), 1u);
+    EXPECT_EQ(fakePlatform::shownBoxes()[0].text, c.box);
+    EXPECT_EQ(fakePlatform::shownBoxes()[0].caption, "Open drawing");
+    EXPECT_EQ(curveCount, 0);
+  }
+  alarm(0);
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 // S: three files under the first free number, the PNG the very pixels read back from the frame, the
-// note on the bottom row, and a failed save that leaves no file and loses nothing.
+// note on the bottom row, a failed save that leaves no file and loses nothing, and no entry that was
+// there replaced, not even by two programs saving at once.
 #include <gtest/gtest.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -13,6 +15,7 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "drawing/drawing_curves.h"
@@ -21,6 +24,7 @@
 #include "picture/svg_writer.h"
 #include "sharing/save_drawing.h"
 #include "tests/support/editor_state.h"
+#include "tests/support/png_rows.h"
 #include "tests/support/seeded_random.h"
 
 namespace {
@@ -80,13 +84,8 @@ bool decodePng(const std::string& png, uint32_t& width, uint32_t& height, std::v
   if (uncompress(raw.data(), &rawSize, reinterpret_cast<const Bytef*>(idat.data()), static_cast<uLong>(idat.size())) != Z_OK)
     return false;
   if (rawSize != row * height) return false;
-  rgb.clear();
-  for (uint32_t r = 0; r < height; ++r) {
-    if (raw[r * row] != 0) return false;  // the encoder writes every row unfiltered
-    rgb.insert(rgb.end(), raw.begin() + static_cast<std::ptrdiff_t>(r * row + 1),
-               raw.begin() + static_cast<std::ptrdiff_t>((r + 1) * row));
-  }
-  return true;
+  raw.resize(rawSize);
+  return unfilterPngRows(raw, width, height, rgb);
 }
 
 // What the frame's text printed, glyph lists as text.
@@ -220,7 +219,13 @@ TEST_F(SaveDrawing, AFailedSaveLeavesNoFileKeepsTheDrawingAndSaysWhy) {
   };
   const std::string readOnly = folder + "/read-only";
   mkdir(readOnly.c_str(), 0555);
-  std::vector<Case> cases = {{"a folder that does not exist", folder + "/missing", "Not saved: the folder does not exist"}};
+  const std::string file = folder + "/a-file";
+  std::ofstream(file) << "kept";
+  const std::string missing = folder + "/missing";
+  const std::string namingMissing = "Not saved: the folder " + missing + " does not exist";
+  const std::string namingFile = "Not saved: " + file + " is not a folder";
+  std::vector<Case> cases = {{"a folder that does not exist", missing, namingMissing.c_str()},
+                             {"a file given as the folder", file, namingFile.c_str()}};
   if (geteuid() != 0) cases.push_back({"a folder that cannot be written", readOnly, "Not saved: the folder cannot be written"});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -234,7 +239,152 @@ TEST_F(SaveDrawing, AFailedSaveLeavesNoFileKeepsTheDrawingAndSaysWhy) {
     ASSERT_TRUE(drawingFromCurves(after));
     EXPECT_EQ(writeDrawingText(after), writeDrawingText(before));
   }
+  EXPECT_EQ(readFile(file), "kept");
   rmdir(readOnly.c_str());
+}
+
+// The note as the frame printed it (the bottom row's glyph list).
+std::string printedNote() {
+  for (const GlCall& call : recordingGl::callsOf(GlOp::CallLists)) {
+    const std::string text(call.bytes.begin(), call.bytes.end());
+    if (text.rfind("Saved ", 0) == 0 || text.rfind("Not saved: ", 0) == 0) return text;
+  }
+  return "";
+}
+
+TEST_F(SaveDrawing, NoEntryOfAnyKindIsReplacedAndTheSaveTakesTheNextFreeNumber) {
+  // What a user or another program left there: a dangling link and an unreadable file under final
+  // names, a folder named as a final name, and stale temporaries (a folder, someone's file).
+  const std::string dangling = folder + "/splinora-001.splinora", unreadable = folder + "/splinora-002.png",
+                    folderNamed = folder + "/splinora-003.svg", staleFolder = folder + "/.splinora-004.png.part",
+                    staleFile = folder + "/.splinora-005.splinora.part";
+  ASSERT_EQ(symlink("nowhere", dangling.c_str()), 0);
+  std::ofstream(unreadable) << "kept";
+  ASSERT_EQ(chmod(unreadable.c_str(), 0), 0);
+  ASSERT_EQ(mkdir(folderNamed.c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(staleFolder.c_str(), 0755), 0);
+  std::ofstream(staleFile) << "someone's";
+  const std::vector<std::string> before = filesIn(folder);
+
+  saveDrawing();
+  saveDrawing();
+
+  char target[16] = {};
+  EXPECT_EQ(readlink(dangling.c_str(), target, sizeof target - 1), 7);
+  EXPECT_STREQ(target, "nowhere");
+  EXPECT_FALSE(std::filesystem::exists(folder + "/nowhere"));
+  struct stat info;
+  ASSERT_EQ(lstat(unreadable.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0u);
+  EXPECT_EQ(info.st_size, 4);
+  chmod(unreadable.c_str(), 0644);
+  EXPECT_EQ(readFile(unreadable), "kept");
+  EXPECT_TRUE(std::filesystem::is_directory(folderNamed) && std::filesystem::is_empty(folderNamed));
+  EXPECT_TRUE(std::filesystem::is_directory(staleFolder) && std::filesystem::is_empty(staleFolder));
+  EXPECT_EQ(readFile(staleFile), "someone's");
+
+  std::vector<std::string> expected = before;
+  for (const char* name : {"splinora-006.png", "splinora-006.splinora", "splinora-006.svg", "splinora-007.png",
+                           "splinora-007.splinora", "splinora-007.svg"})
+    expected.push_back(name);
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(filesIn(folder), expected);  // and no temporary of its own left behind
+  recordingGl::reset();
+  drawFrame();
+  EXPECT_EQ(printedNote().rfind("Saved splinora-007 ", 0), 0u) << printedNote();
+  for (const std::string& path : {staleFolder, folderNamed}) rmdir(path.c_str());
+}
+
+TEST_F(SaveDrawing, ProgramsSavingIntoOneFolderAtOnceNeverShareANumber) {
+  // Each saver draws a curve of its own, so every file says whose save it belongs to. They start
+  // together on one signal and interleave as the scheduler pleases.
+  constexpr int savers = 4, savesEach = 12;
+  int start[2];
+  ASSERT_EQ(pipe(start), 0);
+  std::vector<pid_t> children;
+  for (int k = 0; k < savers; ++k) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(start[1]);
+      char go = 0;
+      if (read(start[0], &go, 1) != 0) _exit(3);
+      const Drawing mine{{{Bezier, true, {10 * (k + 1), 20, 300, 400}, {}}}};
+      if (addDrawingCurves(mine) != AddResult::Added) _exit(4);
+      for (int n = 0; n < savesEach; ++n) saveDrawing();
+      _exit(0);
+    }
+    children.push_back(child);
+  }
+  close(start[0]);
+  close(start[1]);  // the end of the pipe is every saver's signal to start
+  for (pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+
+  std::vector<std::string> expected;
+  char stem[32];
+  for (int number = 1; number <= savers * savesEach; ++number) {
+    std::snprintf(stem, sizeof stem, "splinora-%03d", number);
+    for (const char* extension : {".png", ".splinora", ".svg"}) expected.push_back(stem + std::string(extension));
+  }
+  ASSERT_EQ(filesIn(folder), expected);
+  int savedBy[savers] = {};
+  for (int number = 1; number <= savers * savesEach; ++number) {
+    SCOPED_TRACE(number);
+    std::snprintf(stem, sizeof stem, "/splinora-%03d", number);
+    const std::string text = readFile(folder + stem + ".splinora");
+    const std::string svg = readFile(folder + stem + ".svg");
+    int owner = -1;
+    for (int k = 0; k < savers; ++k)
+      if (text == "splinora drawing 1\nbezier finished " + std::to_string(10 * (k + 1)) + " 20 300 400\n") owner = k;
+    ASSERT_GE(owner, 0) << text;
+    ++savedBy[owner];
+    // The SVG of the same save: the same saver's line from its first point.
+    EXPECT_NE(svg.find("M " + std::to_string(10 * (owner + 1) + 1) + " 580 L 301 200"), std::string::npos) << svg;
+  }
+  for (int k = 0; k < savers; ++k) EXPECT_EQ(savedBy[k], savesEach) << "saver " << k;
+}
+
+TEST_F(SaveDrawing, TheNoteShowsAFolderNameAsTheFontCanDrawItWithItsEndKept) {
+  struct Case {
+    const char* name;
+    std::string folder;
+    std::string shown;  // how the note ends
+  };
+  const std::string pictures = folder + "/Obr\xC3\xA1zky";
+  const std::string deep = pictures + "/\xC4\x8D" "u\xC4\x8Do" "riedky \xC4\xBE" "a\xC4\xBE" "a \xF0\x9F\x96\xBC \xC3\x9F";
+  const Case cases[] = {
+      {"a Slovak folder", pictures, "/Obrazky"},
+      {"letters and a picture sign past the row's end", deep, "...brazky/cucoriedky lala ? ss"},
+  };
+  ASSERT_EQ(mkdir(pictures.c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(deep.c_str(), 0755), 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    setSaveFolder(c.folder);
+    saveDrawing();
+    recordingGl::reset();
+    drawFrame();
+    const std::string note = printedNote();
+    EXPECT_EQ(note.rfind("Saved splinora-001 .splinora .svg .png in ", 0), 0u) << note;
+    EXPECT_LE(note.size(), 72u) << note;
+    EXPECT_TRUE(note.size() >= c.shown.size() && note.compare(note.size() - c.shown.size(), c.shown.size(), c.shown) == 0)
+        << note;
+    for (char ch : note) EXPECT_TRUE(ch >= 32 && ch < 127) << note;
+    EXPECT_TRUE(std::filesystem::exists(c.folder + "/splinora-001.png"));
+  }
+  // The note that names a missing folder keeps that folder's end in view too.
+  setSaveFolder(deep + "/gone");
+  saveDrawing();
+  recordingGl::reset();
+  drawFrame();
+  EXPECT_EQ(printedNote().rfind("Not saved: the folder ...", 0), 0u) << printedNote();
+  EXPECT_NE(printedNote().find("lala ? ss/gone does not exist"), std::string::npos) << printedNote();
+  EXPECT_EQ(printedNote().size(), 72u) << printedNote();
+  std::filesystem::remove_all(pictures);
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ class SaveDelivery(scenario.Scenario):
             self.assertEqual(archive.namelist(), [stem + ".splinora", stem + ".svg", stem + ".png"])
             self.assertIsNone(archive.testzip())  # every CRC-32 right
             self.assertEqual(archive.read(stem + ".splinora").decode(), CUBIC_TEXT)
-            self.assertIn('d="M 120 480 C 260 150 520 170 690 450"', archive.read(stem + ".svg").decode())
+            self.assertIn('d="M 121 481 C 261 151 521 171 691 451"', archive.read(stem + ".svg").decode())
             picture = page.decode_png(archive.read(stem + ".png"))
             self.assertEqual((picture.width, picture.height), (800, 600))
 
@@ -57,7 +57,7 @@ class SaveDelivery(scenario.Scenario):
         if name.endswith(".splinora"):
             self.assertEqual(data.decode(), CUBIC_TEXT)
         elif name.endswith(".svg"):
-            self.assertIn('d="M 120 480 C 260 150 520 170 690 450"', data.decode())
+            self.assertIn('d="M 121 481 C 261 151 521 171 691 451"', data.decode())
         else:
             self.assertEqual(page.decode_png(data).width, 800)
 

@@ -65,7 +65,7 @@ class Share(scenario.Scenario):
             self.press(label)
             self.assertEqual(files.expect(1, label), [name])
         self.assertEqual(files.read("splinora-001.splinora").decode(), CUBIC_TEXT)
-        self.assertIn('d="M 120 480 C 260 150 520 170 690 450"', files.read("splinora-002.svg").decode())
+        self.assertIn('d="M 121 481 C 261 151 521 171 691 451"', files.read("splinora-002.svg").decode())
         # The picture is the frame as shown: the canvas's own pixels below the status line.
         picture = page.decode_png(files.read("splinora-003.png"))
         self.assertEqual((picture.width, picture.height), (800, 600))
