@@ -235,6 +235,23 @@ function splinoraEmptyDownloads(paths) {
   }
 }
 
+// Each save's download, in the order of the saves: its picture first made smaller by the browser
+// (web_png.js), then the download itself.
+var splinoraDeliveries = Promise.resolve();
+function splinoraDeliver(name, files, bytesOf, type) {
+  splinoraDeliveries = splinoraDeliveries.then(async () => {
+    try {
+      for (const file of files) {
+        if (file.name.endsWith('.png')) file.bytes = await splinoraSmallerPng(file.bytes);
+      }
+      splinoraDownload(name, bytesOf(files), type);
+    } catch (e) {
+      console.error('The save was not handed to the browser: ' + e);
+      splinoraNotice('Not saved: the browser was not given the download ' + name + '.', null, false);
+    }
+  });
+}
+
 // Called by the shell at the end of every save with the paths it wrote (none when it failed) and
 // whether the keyboard's S asked for it; a save the keyboard asked for, or that no button did, is S.
 // Writes the bottom row's note into the buffer when it has a truer one than the program's; returns
@@ -247,14 +264,16 @@ function splinoraHandOver(joinedPaths, count, fromKeyboard, note, noteSize) {
   if (paths.length > 0) {
     const stem = paths[0].slice(paths[0].lastIndexOf('/') + 1, paths[0].lastIndexOf('.'));
     try {
+      const when = new Date();
       if (wanted === null) {
         const files = paths.map(path => ({name: path.slice(path.lastIndexOf('/') + 1), bytes: FS.readFile(path)}));
-        splinoraDownload(stem + '.zip', splinoraZip(files, new Date()), 'application/zip');
+        splinoraDeliver(stem + '.zip', files, list => splinoraZip(list, when), 'application/zip');
         text = 'Saved ' + stem + ' ' + files.map(f => f.name.slice(f.name.lastIndexOf('.'))).join(' ') +
                ' as one download, ' + stem + '.zip';
       } else {
         const path = paths.find(p => p.endsWith(wanted));
-        splinoraDownload(stem + wanted, FS.readFile(path), splinoraTypes[wanted]);
+        const files = [{name: stem + wanted, bytes: FS.readFile(path)}];
+        splinoraDeliver(stem + wanted, files, list => list[0].bytes, splinoraTypes[wanted]);
         text = 'Saved ' + stem + wanted + ' as a download';
       }
     } catch (e) {

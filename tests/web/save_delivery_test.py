@@ -101,6 +101,20 @@ class SaveDelivery(scenario.Scenario):
         self.assertEqual(sum(sizes), 0)
         self.assertLessEqual(len(sizes), len(numbers))
 
+    def test_the_picture_is_deflated_again_by_the_browser_and_without_its_worker_kept_as_written(self):
+        self.press("Save picture")
+        smaller = self.downloads.read(self.downloads.expect(1, "the picture")[0])
+        # A browser without the worker's means: the program's own file goes out as it was written.
+        self.page.script("splinoraPngWorker = null;")
+        self.press("Save picture")
+        written = self.downloads.read(self.downloads.expect(1, "the picture as written")[0])
+        # The same scene between the status line, whose frame rate differs from save to save, and the
+        # bottom row, which shows the first save's note in the second picture.
+        a, b = page.decode_png(smaller), page.decode_png(written)
+        self.assertEqual((a.width, a.height), (b.width, b.height))
+        self.assertEqual(a.rows[16:576], b.rows[16:576])
+        self.assertLess(len(smaller), len(written) * 0.7)
+
     def test_the_note_says_what_the_browser_was_given(self):
         self.page.tap("s")
         self.downloads.expect(1, "S")
