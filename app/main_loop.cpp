@@ -11,6 +11,7 @@
 #include "instruments/instruments.h"
 #include "sharing/open_drawing.h"
 #include "sharing/save_drawing.h"
+#include "sharing/save_queue.h"
 #include "system/input_state.h"
 #include "system/platform.h"
 
@@ -36,14 +37,17 @@ bool startProgram() {
 }
 
 PassResult runFramePass() {
+  // The saves written since the last pass say so on this frame's bottom row.
+  deliverWrittenSaves();
   const bool drew = active;
   if (drew) {
     beginFrameInput();
     drawFrame();
-    // S saves the frame just drawn, before it is presented, as the PNG's pixels.
+    // S reads the frame just drawn, before it is presented, as the PNG's pixels; its files are
+    // written on the save queue while the next frames run.
     if (keys.down[vk::S]) {
       keys.down[vk::S] = 0;
-      saveDrawing();
+      startSave();
     }
   }
   // Escape ends the program without presenting the frame just rendered.
@@ -51,6 +55,8 @@ PassResult runFramePass() {
   if (!done) shellPresent();
   if (keys.down[vk::F1]) {  // looked at even when Escape ends the program
     keys.down[vk::F1] = 0;
+    // The saves are done first: a switch whose new window cannot be made ends the program at once.
+    finishQueuedSaves();
     destroyAppWindow();
     fullscreen = !fullscreen;
     if (!createAppWindow(windowTitle, sceneWidth, sceneHeight, sceneBits, fullscreen))
@@ -63,6 +69,8 @@ PassResult runFramePass() {
 }
 
 int endProgram() {
+  // Every S pressed is written before the program goes, its note shown as the window's last.
+  finishQueuedSaves();
   destroyAppWindow();
   return shellExitCode();
 }
