@@ -9,6 +9,7 @@
 #include "editor/curve.h"
 #include "instruments/curvature_drawing.h"
 #include "instruments/instrument_state.h"
+#include "sharing/save_queue.h"
 #include "system/input_state.h"
 #include "tests/support/failing_allocation.h"
 #include "tests/support/fake_platform.h"
@@ -134,6 +135,9 @@ bool CheckedRun::step(const inputDriver::Step& s) {
   const int64_t refusedBefore = failingAllocation::refusals();
   const ruleCheckingGl::Counts countsBefore = ruleCheckingGl::counts();
   const PassResult result = inputDriver::apply(s);
+  // A save the pass queued is written and handed back before the checks, so the heap and the
+  // refusals they look at are the pass's own and no save is still at work on another thread.
+  finishQueuedSaves();
   ++frames_;
   afterFrame(result, refusedBefore, countsBefore);
   if (result == PassResult::CreationFailed) {
