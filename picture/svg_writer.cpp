@@ -30,8 +30,12 @@ char* putNumber(char* at, double v) {
     while (n > 0) *at++ = reversed[--n];
     return at;
   }
-  if (!std::isfinite(v)) return at + std::snprintf(at, 16, "%.9g", v);  // as before, whatever the library says
-  return std::to_chars(at, at + 32, v, std::chars_format::general, 9).ptr;
+#ifdef __cpp_lib_to_chars
+  if (std::isfinite(v)) return std::to_chars(at, at + 32, v, std::chars_format::general, 9).ptr;
+#endif
+  // Infinities and NaN as printf spells them; and every number where the standard library has no
+  // floating-point to_chars yet (the page's).
+  return at + std::snprintf(at, 32, "%.9g", v);
 }
 
 // A scene point in the picture's units: x as it is, y counted down from the top row 599. Nine
