@@ -2,6 +2,7 @@
 #include "tests/soak/checked_run.h"
 
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "app/main_loop.h"
@@ -55,6 +56,10 @@ CheckedRun::CheckedRun() {
   fakeShell::reset();
   ruleCheckingGl::reset();
   model_.reset();
+  // The first thread of a process leaves a block behind in the C library's cache of thread stacks,
+  // for the next thread to reuse; S's save queue starts one, so one is made and joined before the
+  // heap is counted.
+  std::thread([] {}).join();
   heapAtStart_ = programHeapBytes();
 }
 
