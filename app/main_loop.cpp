@@ -12,6 +12,7 @@
 #include "sharing/open_drawing.h"
 #include "sharing/save_drawing.h"
 #include "sharing/save_queue.h"
+#include "sharing/scene_pixels.h"
 #include "system/input_state.h"
 #include "system/platform.h"
 
@@ -42,12 +43,17 @@ PassResult runFramePass() {
   const bool drew = active;
   if (drew) {
     beginFrameInput();
+    // S saves the frame just drawn, before it is presented, as the PNG's pixels; a window of
+    // another size keeps the frame's drawing, so that the picture is the scene at its own size.
+    const bool saving = keys.down[vk::S] != 0;
+    if (saving) beginSceneCapture(sceneWidth, sceneHeight);
     drawFrame();
-    // S reads the frame just drawn, before it is presented, as the PNG's pixels; its files are
-    // written on the save queue while the next frames run.
-    if (keys.down[vk::S]) {
+    if (saving) {
       keys.down[vk::S] = 0;
+      // Only the pixels and a copy of the curves are taken here; the files are written on the save
+      // queue while the next frames run.
       startSave();
+      endSceneCapture();
     }
   }
   // Escape ends the program without presenting the frame just rendered.

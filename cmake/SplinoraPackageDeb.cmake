@@ -5,8 +5,13 @@
 include_guard(GLOBAL)
 
 set(SPLINORA_APP_ID "org.splinora.Splinora")
-set(SPLINORA_HOMEPAGE "https://splinora.example" CACHE STRING
-    "Where the project is published; the metainfo's home page and screenshot address are under it")
+# The project has no web site yet: without one the metainfo names no address (and so shows no
+# screenshot, which software centres fetch from an address). A publisher sets it.
+set(SPLINORA_HOMEPAGE "" CACHE STRING
+    "Where the project is published, if anywhere; the metainfo's home page and screenshot address are under it")
+if(SPLINORA_HOMEPAGE STREQUAL "https://splinora.example")  # a build folder's cache from before
+  set(SPLINORA_HOMEPAGE "" CACHE STRING "Where the project is published, if anywhere" FORCE)
+endif()
 set(SPLINORA_MAINTAINER "The Splinora authors <splinora@splinora.example>" CACHE STRING
     "The Debian package's maintainer, name and address")
 
@@ -33,8 +38,24 @@ else()
   set(day 01)
 endif()
 set(SPLINORA_RELEASE_DATE "${year}-${month}-${day}")
-set(SPLINORA_METAINFO_RELEASES
-    "  <releases>\n    <release version=\"${PROJECT_VERSION}\" date=\"${SPLINORA_RELEASE_DATE}\"/>\n  </releases>\n")
+# Every release the changelog dates, this one first, newest first as the changelog lists them.
+file(STRINGS ${CMAKE_SOURCE_DIR}/CHANGELOG.md release_headings REGEX "^## \\[[0-9.]+\\] - [0-9]+-[0-9]+-[0-9]+$")
+set(SPLINORA_METAINFO_RELEASES "  <releases>\n    <release version=\"${PROJECT_VERSION}\" date=\"${SPLINORA_RELEASE_DATE}\"/>\n")
+foreach(heading IN LISTS release_headings)
+  if(heading MATCHES "^## \\[([0-9.]+)\\] - ([0-9-]+)$" AND NOT CMAKE_MATCH_1 STREQUAL PROJECT_VERSION)
+    string(APPEND SPLINORA_METAINFO_RELEASES "    <release version=\"${CMAKE_MATCH_1}\" date=\"${CMAKE_MATCH_2}\"/>\n")
+  endif()
+endforeach()
+string(APPEND SPLINORA_METAINFO_RELEASES "  </releases>\n")
+set(SPLINORA_METAINFO_WEB "")
+if(SPLINORA_HOMEPAGE)
+  set(SPLINORA_METAINFO_WEB
+      "  <url type=\"homepage\">${SPLINORA_HOMEPAGE}</url>\n  <screenshots>\n    <screenshot type=\"default\">\n"
+      "      <caption>Two curves being built at once over three finished ones</caption>\n"
+      "      <image type=\"source\" width=\"800\" height=\"600\">${SPLINORA_HOMEPAGE}/docs/walkthrough/08-two-curves-at-once.png</image>\n"
+      "    </screenshot>\n  </screenshots>\n")
+  string(CONCAT SPLINORA_METAINFO_WEB ${SPLINORA_METAINFO_WEB})
+endif()
 # Debian's changelog wants the weekday too (Zeller's congruence, Saturday first).
 math(EXPR m "${month}")
 math(EXPR y "${year}")

@@ -40,9 +40,19 @@ bool fergusonPreview(const Curve& curve, const ScenePoint*& ends, ScenePoint tan
 extern Curve* curves[maxCurves];
 extern int32_t curveCount;
 
-// Space, then 1/2, then the right button, then K, then Backspace, each seeing the effects of the ones
-// before.
+// Space, then 1/2, then the right button, then a finish asked for without the pointer, then K, then
+// Backspace, each seeing the effects of the ones before.
 void applyCommands();
+
+// Finishes every unfinished curve at the points placed so far, the pointer taking no part: a Bezier
+// curve ends at its last placed point (one placed point is no curve, so it is finished empty, as the
+// drawing file keeps no finished Bezier curve of one point); a Ferguson point still waiting for its
+// vector is dropped, as finishing does. Empty and finished curves stay as they are.
+void finishAtPlacedPoints();
+
+// Set by a control that asks for finishAtPlacedPoints (the page's Finish button, whose pointer is on
+// the button, not on the scene); the next frame's commands act on it once and clear it.
+extern bool finishAtPlacedPointsAsked;
 
 // Takes the last click back from every unfinished curve: a Bezier curve's last placed point, a
 // Ferguson curve's last point or tangent vector. Finished curves and empty ones stay as they are.

@@ -7,6 +7,7 @@
 
 Curve* curves[maxCurves] = {};
 int32_t curveCount = 0;
+bool finishAtPlacedPointsAsked = false;
 
 namespace {
 
@@ -44,6 +45,13 @@ void applyCommands() {
     keys.down[vk::RightButton] = 0;
   }
 
+  // Unlike the right button it is not kept for a curve begun later: a finish with nothing to finish
+  // is over.
+  if (finishAtPlacedPointsAsked) {
+    finishAtPlacedPoints();
+    finishAtPlacedPointsAsked = false;
+  }
+
   if (keys.down[vk::K]) {
     deleteAllCurves();
     keys.down[vk::K] = 0;
@@ -52,6 +60,26 @@ void applyCommands() {
   if (keys.down[vk::Back]) {
     undoLastClick();
     keys.down[vk::Back] = 0;
+  }
+}
+
+void finishAtPlacedPoints() {
+  for (int32_t i = 0; i < curveCount; ++i) {
+    Curve* curve = curves[i];
+    if (curve == nullptr || curve->finished) continue;
+    // A finished curve draws pointCount + 1 points (the last where the rubber band was), and a
+    // Ferguson curve one point per tangent vector; the array keeps its spare entry. An array left
+    // with no entry in use is freed, as the set frees only non-empty ones.
+    int32_t& count = curve->pointCount;
+    if (curve->type == Bezier)
+      count = count >= 2 ? count - 1 : 0;
+    else
+      count = curve->tangentCount;
+    if (count == 0) {
+      delete[] curve->points;
+      curve->points = nullptr;
+    }
+    curve->finished = true;
   }
 }
 

@@ -110,7 +110,21 @@ void drawFergusonAtT(const PlanePoint& point, const PlanePoint& velocity) {
   squareSides(point);
   setColour(vectorAtTColour);
   vertexAt(point.x, point.y);
-  vertexAt(point.x + velocity.x, point.y + velocity.y);
+  vertexAt(point.x + velocity.x / 3.0, point.y + velocity.y / 3.0);
+  glEnd();
+  glColor3f(1.0f, 1.0f, 1.0f);
+}
+
+void drawFergusonTangentVectors(int count, const ScenePoint* points, const ScenePoint* tangents) {
+  if (count < 1) return;
+  setColour(tangentColour);
+  glBegin(GL_LINES);
+  for (int i = 0; i < count; ++i) {
+    const ScenePoint& p = points[i];
+    const ScenePoint& v = tangents[i];
+    glVertex3fv(&p.x);
+    glVertex3f(p.x + v.x, p.y + v.y, p.z + v.z);  // float sums, as the curve's own guide lines
+  }
   glEnd();
   glColor3f(1.0f, 1.0f, 1.0f);
 }

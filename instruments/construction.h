@@ -27,6 +27,11 @@ void drawBezierConstruction(int count, const ScenePoint* points, double t, const
 void drawBezierConstruction(int count, const ScenePoint* points, double t, const PlanePoint& point,
                             bool polygonDrawn, ConstructionDetail detail);
 
-// A square round a Ferguson segment's point at t and its tangent vector there, from the point, as
-// the segment's tangent vectors are drawn. Leaves the colour white.
+// A square round a Ferguson segment's point at t and its tangent vector there, from the point, at a
+// third of its length: the last de Casteljau level of the segment's Bezier form, whose control
+// points are P0, P0 + T0 / 3, P1 - T1 / 3 and P1. Leaves the colour white.
 void drawFergusonAtT(const PlanePoint& point, const PlanePoint& velocity);
+
+// The tangent vectors at a Ferguson curve's points in red, each from its point, as the curve showed
+// them while it was being built. Leaves the colour white.
+void drawFergusonTangentVectors(int count, const ScenePoint* points, const ScenePoint* tangents);

@@ -28,6 +28,9 @@ PointAtT bezierAtT(int count, const ScenePoint* points, double t) {
 
   PointAtT at{};
   at.scale = scale;
+  at.points = points;
+  at.count = count;
+  at.t = t;
   const long j = vertexIndexAt(t, bezierPieces);
   if (j >= 0)
     at.point = planar(bezierVertex(count, points, j, bezierPieces));
@@ -60,6 +63,9 @@ PointAtT fergusonAtT(const ScenePoint* ends, const ScenePoint* tangentPair, doub
   const ScenePoint& t0 = tangentPair[0];
   const ScenePoint& t1 = tangentPair[1];
   PointAtT at{};
+  at.points = ends;
+  at.tangentPair = tangentPair;
+  at.t = t;
   at.point = planar(fergusonPoint(ends, tangentPair, t));
   const ScenePoint* parts[] = {&p0, &p1, &t0, &t1};
   for (const ScenePoint* p : parts) at.scale = larger(at.scale, larger(std::fabs(p->x), std::fabs(p->y)));
@@ -77,12 +83,100 @@ PointAtT fergusonAtT(const ScenePoint* ends, const ScenePoint* tangentPair, doub
   return at;
 }
 
+PlanePoint derivativeAt(const PointAtT& at, int order) {
+  if (order == 1) return at.velocity;
+  if (order == 2) return at.acceleration;
+  if (at.count == 0) {
+    // A cubic: its third derivative is constant, the later ones vanish.
+    if (order != 3 || at.points == nullptr) return {0.0, 0.0};
+    const ScenePoint& p0 = at.points[0];
+    const ScenePoint& p1 = at.points[1];
+    const ScenePoint& t0 = at.tangentPair[0];
+    const ScenePoint& t1 = at.tangentPair[1];
+    return {12.0 * p0.x - 12.0 * p1.x + 6.0 * t0.x + 6.0 * t1.x, 12.0 * p0.y - 12.0 * p1.y + 6.0 * t0.y + 6.0 * t1.y};
+  }
+  const int d = at.count - 1;
+  if (order > d || order < 1) return {0.0, 0.0};
+  // d! / (d - order)! times the degree d - order sum of the order-th differences of the points.
+  double factor = 1.0;
+  for (int i = 0; i < order; ++i) factor *= static_cast<double>(d - i);
+  const ScenePoint* points = at.points;
+  const PlanePoint sum = bernsteinSum(d - order, at.t, [points, order](int k) {
+    double x = 0.0, y = 0.0, binomial = 1.0;
+    for (int i = order; i >= 0; --i) {
+      const double sign = (order - i) % 2 == 0 ? 1.0 : -1.0;
+      x += sign * binomial * points[k + i].x;
+      y += sign * binomial * points[k + i].y;
+      binomial = binomial * i / (order - i + 1);
+    }
+    return PlanePoint{x, y};
+  });
+  return {factor * sum.x, factor * sum.y};
+}
+
+namespace {
+
+double crossOf(const PlanePoint& a, const PlanePoint& b) { return a.x * b.y - a.y * b.x; }
+
+double lengthOf(const PlanePoint& a) { return std::hypot(a.x, a.y); }
+
+// The highest order whose derivative can be other than zero.
+int highestOrder(const PointAtT& at) { return at.count == 0 ? 3 : at.count - 1; }
+
+// Where the velocity vanishes: the direction from the first derivative that does not, and the
+// curvature's limit there.
+Frenet frenetFromHigherDerivatives(const PointAtT& at) {
+  Frenet f{};
+  const int highest = highestOrder(at) < highestTangentOrder ? highestOrder(at) : highestTangentOrder;
+  PlanePoint dk{};
+  int k = 2;
+  for (; k <= highest; ++k) {
+    dk = derivativeAt(at, k);
+    const double size = lengthOf(dk);
+    if (size > 1e-9 * (1.0 + at.scale) && std::isfinite(size)) break;
+  }
+  if (k > highest) return f;
+  // Arriving at t = 1 the curve runs along D_k times (t - 1)^(k - 1): against D_k where k is even.
+  const double way = at.t >= 1.0 && k % 2 == 0 ? -1.0 : 1.0;
+  const double size = lengthOf(dk);
+  f.hasTangent = true;
+  f.order = k;
+  f.tangent = {way * dk.x / size, way * dk.y / size};
+  f.normal = {-f.tangent.y, f.tangent.x};
+
+  const int last = 2 * k < highestOrder(at) ? 2 * k : highestOrder(at);
+  for (int m = k + 1; m <= last; ++m) {
+    const PlanePoint dm = derivativeAt(at, m);
+    const double cross = crossOf(dk, dm);
+    if (!(std::fabs(cross) > 1e-12 * size * lengthOf(dm)) || !std::isfinite(cross)) continue;
+    // The curve bends towards D_m's side of D_k ahead of the point; behind it, on arriving at t = 1,
+    // the side turns with the signs of (t - 1)^(k - 1) and (t - 1)^m.
+    const double side = (cross > 0.0 ? 1.0 : -1.0) * (at.t >= 1.0 && (k - 1 + m) % 2 != 0 ? -1.0 : 1.0);
+    if (m < 2 * k) {
+      f.unbounded = true;
+    } else {
+      double ratio = 2.0;  // 2 k!^2 / (2k)!
+      for (int i = 1; i <= k; ++i) ratio *= static_cast<double>(i) / static_cast<double>(k + i);
+      f.curvature = side * ratio * std::fabs(cross) / (size * size * size);
+      if (!std::isfinite(f.curvature)) f.curvature = 0.0;
+    }
+    if (side < 0.0) f.normal = {-f.normal.x, -f.normal.y};
+    break;
+  }
+  return f;
+}
+
+}  // namespace
+
 Frenet frenetAt(const PointAtT& at) {
   Frenet f{};
   const double speed = std::hypot(at.velocity.x, at.velocity.y);
-  // Below this the derivative is rounding left over from equal points: there is no direction.
-  if (!(speed > 1e-9 * (1.0 + at.scale)) || !std::isfinite(speed)) return f;
+  if (!std::isfinite(speed)) return f;
+  // Below this the derivative is rounding left over from equal points: a direction, if any, comes
+  // from the derivatives after it.
+  if (!(speed > 1e-9 * (1.0 + at.scale))) return frenetFromHigherDerivatives(at);
   f.hasTangent = true;
+  f.order = 1;
   f.tangent = {at.velocity.x / speed, at.velocity.y / speed};
   f.normal = {-f.tangent.y, f.tangent.x};
   const double cross = at.velocity.x * at.acceleration.y - at.velocity.y * at.acceleration.x;

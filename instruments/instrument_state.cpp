@@ -2,6 +2,7 @@
 #include "instruments/instrument_state.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "system/input_state.h"
 
@@ -25,9 +26,42 @@ void stepT(int hundredths) {
   instrumentState.playing = false;
 }
 
+// The last step an arrow made without Shift: a Shift that comes down while that press still lasts
+// (a chord whose arrow went down a frame before its Shift) turns it into the fine step.
+struct CoarseStep {
+  int code;  // 0: none to turn
+  uint32_t press;
+  int way;
+  double before;
+  double after;
+};
+CoarseStep lastCoarseStep = {0, 0, 0, 0.0, 0.0};
+
+void stepWithArrow(int code, int way, bool shiftNow) {
+  const bool fine = shiftNow || shiftDuringPress(code);
+  const double before = instrumentState.t;
+  stepT(way * (fine ? 1 : 5));
+  lastCoarseStep = fine ? CoarseStep{0, 0, 0, 0.0, 0.0}
+                        : CoarseStep{code, keyPressCount(code), way, before, instrumentState.t};
+}
+
+// Only while nothing else has moved t since (the other arrow, the sweep), so no later change is undone.
+void makeCoarseStepFineOnShift() {
+  const CoarseStep& last = lastCoarseStep;
+  if (last.code == 0 || keyPressCount(last.code) != last.press || !shiftDuringPress(last.code)) return;
+  if (!instrumentState.playing && instrumentState.t == last.after) {
+    instrumentState.t = last.before;
+    stepT(last.way);
+  }
+  lastCoarseStep.code = 0;
+}
+
 }  // namespace
 
-void resetInstruments() { instrumentState = {false, false, false, true, 0.5, {}}; }
+void resetInstruments() {
+  instrumentState = {false, false, false, true, 0.5, {}};
+  lastCoarseStep.code = 0;
+}
 
 void applyInstrumentKeys() {
   InstrumentState& s = instrumentState;
@@ -37,9 +71,11 @@ void applyInstrumentKeys() {
     s.playing = !s.playing;
     if (s.playing) timerStart(s.sweepTimer);
   }
-  const int step = keys.down[vk::Shift] ? 1 : 5;
-  if (take(vk::Right)) stepT(step);
-  if (take(vk::Left)) stepT(-step);
+  // Shift down now, or at any moment of the arrow's press: a quick chord may have let it go already.
+  const bool shiftNow = keys.down[vk::Shift] != 0;
+  if (take(vk::Right)) stepWithArrow(vk::Right, 1, shiftNow);
+  if (take(vk::Left)) stepWithArrow(vk::Left, -1, shiftNow);
+  makeCoarseStepFineOnShift();
 }
 
 void advanceSweep() {

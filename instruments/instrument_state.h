@@ -24,7 +24,9 @@ void resetInstruments();
 
 // T and C switch their instrument, P plays or pauses the sweep, Right and Left move t up or down by
 // 0.05 (0.01 with Shift) onto a multiple of 0.01 within 0 .. 1, and pause the sweep. Each acts once
-// per press (auto-repeat acts again) and clears its key entry; Shift is only read.
+// per press (auto-repeat acts again) and clears its key entry; Shift is only read. Shift down at any
+// moment of an arrow's press makes its step the fine one, even when it comes after the frame that
+// stepped (that step is then made again from where it began, unless t has moved since).
 void applyInstrumentKeys();
 
 // While the sweep plays: t moves on by the time since the last frame, turning at 0 and 1.

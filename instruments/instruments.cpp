@@ -1,5 +1,6 @@
 // The instruments' frame step: over every curve in creation order, each Bezier curve and each
-// Ferguson segment the curve pass drew, then the text.
+// Ferguson segment the curve pass drew, then the scene under the text cleared of those strokes,
+// then the text.
 #include "instruments/instruments.h"
 
 #include "editor/curve.h"
@@ -30,6 +31,9 @@ bool showCurve(const Curve& curve, double t, PointAtT& last) {
     showAt(last, false);
     return true;
   }
+  // A finished curve no longer shows its tangent vectors; the construction brings them back.
+  if (instrumentState.construction && curve.finished)
+    drawFergusonTangentVectors(curve.tangentCount, curve.points, curve.tangents);
   bool any = false;
   for (int i = 0; i + 1 < curve.tangentCount; ++i) {
     last = fergusonAtT(curve.points + i, curve.tangents + i, t);
@@ -71,9 +75,15 @@ void stepInstruments() {
     }
   }
 
+  // A note on the last row (what S saved) takes the readout's place for its few seconds.
+  const bool note = bottomNoteShowing();
+  Readout readout{};
+  if (shown && !note)
+    readout = composeReadout(instrumentState.t, instrumentState.playing, lastHasPoint ? &lastCurve : nullptr);
+  // The strokes are all drawn: the scene under the text is cleared of them before any text.
+  if (shown) clearUnderText(readout, note);
   glEnable(GL_TEXTURE_2D);
-  // A note on the same row (what S saved) takes the row for its few seconds.
-  if (shown && !bottomNoteShowing()) drawReadout(instrumentState.t, lastHasPoint ? &lastCurve : nullptr);
+  printReadout(readout);
   if (help) drawInstrumentsHelp();
   glDisable(GL_TEXTURE_2D);
 }

@@ -1,5 +1,8 @@
-// The readout line and the instruments' help screen, printed with the bitmap font.
+// The readout lines and the instruments' help screen, printed with the bitmap font.
 #include "instruments/readout.h"
+
+#include <cmath>
+#include <cstring>
 
 #include "instruments/palette.h"
 #include "overlay/font.h"
@@ -8,9 +11,20 @@
 
 namespace {
 
-// The numbers get the frame rate's four significant digits; each is printed before the next is
-// formatted into the shared buffer.
+// The columns of the fields. A coordinate of up to 10 characters ("-1000000.0"), a curvature of up
+// to 15 and a radius of up to 13 keep every field clear of the next and inside the row's 72 cells.
+constexpr int xColumn = 12;
+constexpr int yColumn = 28;
+constexpr int tangentColumn = 44;
+constexpr int radiusColumn = 29;
+constexpr int widestCoordinate = 10;
+constexpr int widestCurvature = 15;
+constexpr int widestRadius = 13;
+
+// Four significant digits for the curvature and the radius, as the frame rate has.
 constexpr int digits = 4;
+
+constexpr const char* offTheScene = " (circle off the scene)";
 
 struct HelpLine {
   int column;
@@ -28,10 +42,12 @@ constexpr HelpLine helpLines[] = {
     {15, 11, 1, "P - play or pause t sweeping 0 to 1 and back"},
     {15, 12, 1, "Right, Left - t up or down by 0.05"},
     {15, 13, 1, "Shift + Right, Left - t up or down by 0.01"},
-    {15, 14, 1, "Bottom line: t, and the point and curvature at t"},
-    {15, 15, 1, "of the curve begun last."},
-    {15, 17, 1, "Ferguson curves: the point and the tangent"},
-    {20, 18, 1, "vector at t on every segment."},
+    {15, 14, 1, "Bottom lines: t, the point, curvature and radius"},
+    {15, 15, 1, "at t of the curve begun last."},
+    {15, 17, 1, "Ferguson curves: the point at t on every segment"},
+    {20, 18, 1, "and its tangent vector at a third of its length,"},
+    {20, 19, 1, "as in the segment's Bezier form; with T also the"},
+    {20, 20, 1, "tangent vectors at the points of a finished curve."},
 };
 
 // The level legend: its label, then each level's number in that level's colour.
@@ -39,19 +55,133 @@ constexpr int legendRow = 16;
 constexpr int legendColumn = 15;
 constexpr const char* legendNumbers[] = {"0", "1", "2", "3", "4"};
 
+// Appends text to a field, never past its end.
+void append(ReadoutField& f, const char* text) {
+  const size_t used = std::strlen(f.text);
+  std::strncat(f.text, text, sizeof f.text - 1 - used);
+}
+
+ReadoutField& addField(Readout& r, int row, int column, const char* label) {
+  ReadoutField& f = r.field[r.count++];
+  f.row = row;
+  f.column = column;
+  f.text[0] = '\0';
+  append(f, label);
+  return f;
+}
+
+// The plain text when it has at most `widest` characters, otherwise the exponent form of the frame
+// rate, which is never longer than 11.
+void appendNumber(ReadoutField& f, bool plain, const char* text, double value, int widest) {
+  append(f, plain && std::strlen(text) <= static_cast<size_t>(widest) ? text : formatSignificant(value, digits));
+}
+
+void appendDecimals(ReadoutField& f, double value, int decimals, int widest) {
+  char text[40];
+  const bool plain = formatDecimals(value, decimals, text, sizeof text);
+  appendNumber(f, plain, text, value, widest);
+}
+
+void appendPlain(ReadoutField& f, double value, int widest) {
+  char text[40];
+  const bool plain = formatPlain(value, digits, text, sizeof text);
+  appendNumber(f, plain, text, value, widest);
+}
+
+const char* ordinalSuffix(int n) {
+  if (n % 100 >= 11 && n % 100 <= 13) return "th";
+  if (n % 10 == 1) return "st";
+  if (n % 10 == 2) return "nd";
+  if (n % 10 == 3) return "rd";
+  return "th";
+}
+
 }  // namespace
 
-void drawReadout(double t, const PointAtT* lastCurve) {
-  printText(0, readoutRow, "t =", 1);
-  printText(4, readoutRow, formatSignificant(t, digits), 1);
-  if (lastCurve == nullptr) return;
-  printText(15, readoutRow, "x =", 1);
-  printText(19, readoutRow, formatSignificant(lastCurve->point.x, digits), 1);
-  printText(31, readoutRow, "y =", 1);
-  printText(35, readoutRow, formatSignificant(lastCurve->point.y, digits), 1);
-  printText(47, readoutRow, "curvature =", 1);
+Readout composeReadout(double t, bool playing, const PointAtT* lastCurve) {
+  Readout r{};
+  addField(r, readoutPointRow, 0, "t =");
+  // Two decimals say t exactly where it stands on a hundredth, as the arrows leave it.
+  const bool onHundredth = std::round(t * 100.0) / 100.0 == t;
+  appendDecimals(addField(r, readoutPointRow, 4, ""), t, playing || !onHundredth ? 3 : 2, 5);
+  if (lastCurve == nullptr) return r;
+
+  addField(r, readoutPointRow, xColumn, "x =");
+  appendDecimals(addField(r, readoutPointRow, xColumn + 4, ""), lastCurve->point.x, 1, widestCoordinate);
+  addField(r, readoutPointRow, yColumn, "y =");
+  appendDecimals(addField(r, readoutPointRow, yColumn + 4, ""), lastCurve->point.y, 1, widestCoordinate);
+
   const Frenet frenet = frenetAt(*lastCurve);
-  printText(59, readoutRow, frenet.hasTangent ? formatSignificant(frenet.curvature, digits) : "none", 1);
+  if (frenet.hasTangent && frenet.order > 1) {
+    ReadoutField& f = addField(r, readoutPointRow, tangentColumn, "tangent from ");
+    char number[8];
+    formatDecimals(frenet.order, 0, number, sizeof number);
+    append(f, number);
+    append(f, ordinalSuffix(frenet.order));
+    append(f, " derivative");
+  }
+
+  addField(r, readoutRow, 0, "curvature =");
+  ReadoutField& curvature = addField(r, readoutRow, 12, "");
+  addField(r, readoutRow, radiusColumn, "r =");
+  ReadoutField& radius = addField(r, readoutRow, radiusColumn + 4, "");
+  if (!frenet.hasTangent) {
+    append(curvature, "none");
+    append(radius, "none");
+  } else if (frenet.unbounded) {
+    append(curvature, "unbounded");
+    append(radius, "0");
+  } else if (frenet.curvature == 0.0) {
+    append(curvature, "0");
+    append(radius, "none");
+  } else {
+    appendPlain(curvature, frenet.curvature, widestCurvature);
+    appendPlain(radius, 1.0 / std::fabs(frenet.curvature), widestRadius);
+    // The circle is left out where it is larger than the scene (osculatingCircle); say so.
+    PlanePoint centre{};
+    double drawn = 0.0;
+    if (!osculatingCircle(*lastCurve, frenet, centre, drawn)) append(radius, offTheScene);
+  }
+  return r;
+}
+
+void printReadout(const Readout& readout) {
+  for (int i = 0; i < readout.count; ++i)
+    printText(readout.field[i].column, readout.field[i].row, readout.field[i].text, 1);
+}
+
+void drawReadout(double t, bool playing, const PointAtT* lastCurve) {
+  printReadout(composeReadout(t, playing, lastCurve));
+}
+
+namespace {
+
+// A black quad from scene x `left` to `right` over text row `row` (16 units from 584 - 16 row up).
+void blackOut(int left, int right, int row) {
+  const int bottom = 584 - 16 * row;
+  glBegin(GL_QUADS);
+  glVertex2i(left, bottom);
+  glVertex2i(right, bottom);
+  glVertex2i(right, bottom + 16);
+  glVertex2i(left, bottom + 16);
+  glEnd();
+}
+
+}  // namespace
+
+void clearUnderText(const Readout& readout, bool noteRow) {
+  glColor3f(0.0f, 0.0f, 0.0f);
+  // The scene runs from x -1 to 799. The status line's texts fill most of its row, and a note's
+  // length is not known here: those rows are cleared whole.
+  blackOut(-1, 799, 0);
+  if (noteRow) blackOut(-1, 799, readoutRow);
+  for (int i = 0; i < readout.count; ++i) {
+    const ReadoutField& f = readout.field[i];
+    // A glyph is 16 units wide and the pen moves on 11 after each.
+    const int length = static_cast<int>(std::strlen(f.text));
+    if (length > 0) blackOut(11 * f.column, 11 * (f.column + length) + 5, f.row);
+  }
+  glColor3f(1.0f, 1.0f, 1.0f);
 }
 
 void drawInstrumentsHelp() {

@@ -1,14 +1,44 @@
-// The instruments' text: the readout line at the bottom of the scene, and their help screen.
+// The instruments' text: the readout's two lines at the bottom of the scene, and their help screen.
 #pragma once
 
 #include "instruments/curve_at_t.h"
 
-// The last full text row of the 600-unit scene (rows are 16 units, row 0 at the top).
+// The scene's last full text row (rows are 16 units, row 0 at the top): the curvature and radius.
 constexpr int readoutRow = 36;
+// The row above it: t, the point, and where the tangent comes from when not from the velocity.
+constexpr int readoutPointRow = 35;
 
-// t, and where the curve begun last has a point at t, that point and the curvature there ("none"
-// where the curve has no tangent). Texturing must be on.
-void drawReadout(double t, const PointAtT* lastCurve);
+// One piece of the readout (a label, or the value after it), printed at its text cell.
+struct ReadoutField {
+  int row;
+  int column;
+  char text[48];
+};
+
+// Every field fits the 72 cells of a row at the widest values (coordinates of 1000000 and more,
+// the longest radius): a number whose plain decimals would run into the next field is written
+// with an exponent instead.
+struct Readout {
+  ReadoutField field[12];
+  int count;
+};
+
+// t with two decimals, or three while the sweep plays or t stands between hundredths; where the
+// curve begun last has a point at t, its coordinates with one decimal, the curvature with four
+// significant digits and the radius of curvature beside it. No sign on a value that shows as zero.
+Readout composeReadout(double t, bool playing, const PointAtT* lastCurve);
+
+// Prints the readout's fields. Texturing must be on.
+void printReadout(const Readout& readout);
+
+// composeReadout, then printReadout.
+void drawReadout(double t, bool playing, const PointAtT* lastCurve);
+
+// Blacks out the scene under the text printed after the instruments' strokes, so that no stroke
+// crosses it: the status line's row across the scene, the last row too while a note holds it, and
+// the cells of each readout field. Elsewhere the strokes, the curves and the crosshair stay as
+// drawn. Texturing must be off; leaves white.
+void clearUnderText(const Readout& readout, bool noteRow);
 
 // The instruments' keys, in the layout of the help screen. Texturing must be on; leaves white.
 void drawInstrumentsHelp();

@@ -1,4 +1,4 @@
-// Significant-digit formatting of the frame rate, from the exact decimal value of the double.
+// Significant-digit and plain decimal formatting, from the exact decimal value of the double.
 #include "overlay/number_format.h"
 
 #include <cstdint>
@@ -197,7 +197,118 @@ char* writeMagnitude(char* out, uint64_t bits, int digits) {
   return out;
 }
 
+// The longest plain text of any double: 309 integer digits, the point, 9 decimals (or 324 zeros
+// after "0." and 16 digits), a sign and the terminating zero.
+constexpr int plainCapacity = 360;
+
+// Splits a double into its sign and, for a finite non-zero magnitude, its 17 leading digits and
+// power of ten. Returns false for a value that is not finite; `zero` tells a zero of either sign.
+bool splitDouble(double value, bool& negative, bool& zero, uint8_t digit[keptDigits], int& power) {
+  uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  negative = (bits >> 63) != 0;
+  const uint64_t magnitude = bits & ~(uint64_t{1} << 63);
+  if (magnitude >= uint64_t{0x7FF} << 52) return false;
+  zero = magnitude == 0;
+  if (!zero) power = leadingDigits(magnitude, digit);
+  return true;
+}
+
+// Copies the text with its terminating zero when it fits; otherwise leaves out empty.
+bool deliver(const char* text, int length, char* out, int capacity) {
+  if (capacity <= 0) return false;
+  if (length + 1 > capacity) {
+    out[0] = '\0';
+    return false;
+  }
+  std::memcpy(out, text, static_cast<size_t>(length));
+  out[length] = '\0';
+  return true;
+}
+
+bool allZero(const char* digits, int count) {
+  for (int i = 0; i < count; ++i)
+    if (digits[i] != '0') return false;
+  return true;
+}
+
 }  // namespace
+
+bool formatDecimals(double value, int decimals, char* out, int capacity) {
+  if (decimals < 0) decimals = 0;
+  if (decimals > 9) decimals = 9;
+  bool negative = false, zero = false;
+  uint8_t digit[keptDigits];
+  int power = 0;
+  if (!splitDouble(value, negative, zero, digit, power)) {
+    deliver("", 0, out, capacity);
+    return false;
+  }
+
+  // The whole number value * 10^decimals, rounded, as a digit string without leading zeros.
+  char whole[plainCapacity];
+  int length = 0;
+  const int count = zero ? -1 : power + decimals;  // the digits kept up to the last decimal
+  if (count >= keptDigits) {
+    length = static_cast<int>(appendDigits(whole, digit, keptDigits) - whole);
+    while (length < count) whole[length++] = '0';  // beyond the 17 digits, as formatSignificant has them
+  } else if (count > 0) {
+    uint8_t rounded[keptDigits + 1];
+    const bool carried = roundTo(digit, count, rounded);
+    length = static_cast<int>(appendDigits(whole, rounded, count + (carried ? 1 : 0)) - whole);
+  } else if (count == 0 && digit[0] >= 5) {
+    whole[length++] = '1';  // below the last decimal's unit, rounded up to it
+  }
+
+  char text[plainCapacity];
+  int n = 0;
+  if (negative && length > 0 && !allZero(whole, length)) text[n++] = '-';
+  if (length <= decimals) {
+    text[n++] = '0';
+    if (decimals > 0) text[n++] = '.';
+    for (int i = length; i < decimals; ++i) text[n++] = '0';
+    for (int i = 0; i < length; ++i) text[n++] = whole[i];
+  } else {
+    for (int i = 0; i < length - decimals; ++i) text[n++] = whole[i];
+    if (decimals > 0) text[n++] = '.';
+    for (int i = length - decimals; i < length; ++i) text[n++] = whole[i];
+  }
+  return deliver(text, n, out, capacity);
+}
+
+bool formatPlain(double value, int digits, char* out, int capacity) {
+  if (digits < 1) digits = 1;
+  if (digits > keptDigits - 1) digits = keptDigits - 1;
+  bool negative = false, zero = false;
+  uint8_t digit[keptDigits];
+  int power = 0;
+  if (!splitDouble(value, negative, zero, digit, power)) {
+    deliver("", 0, out, capacity);
+    return false;
+  }
+  if (zero) return deliver("0", 1, out, capacity);
+
+  // value = 0.r1 r2 ... * 10^power after rounding; a carry leaves 1 and zeros, one power up.
+  uint8_t rounded[keptDigits + 1];
+  if (roundTo(digit, digits, rounded)) ++power;
+  char text[plainCapacity];
+  int n = 0;
+  if (negative) text[n++] = '-';
+  if (power <= 0) {
+    text[n++] = '0';
+    text[n++] = '.';
+    for (int i = power; i < 0; ++i) text[n++] = '0';
+    n = static_cast<int>(appendDigits(text + n, rounded, digits) - text);
+  } else if (power < digits) {
+    n = static_cast<int>(appendDigits(text + n, rounded, power) - text);
+    text[n++] = '.';
+    n = static_cast<int>(appendDigits(text + n, rounded + power, digits - power) - text);
+  } else {
+    n = static_cast<int>(appendDigits(text + n, rounded, digits) - text);
+    for (int i = digits; i < power; ++i) text[n++] = '0';
+  }
+  return deliver(text, n, out, capacity);
+}
 
 char* formatSignificant(double value, int digits) {
   // Twelve digits keep the longest text, a negative number in exponent form (digits + 7 characters),

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "geometry/bezier_vertex.h"
 
@@ -13,40 +15,81 @@ constexpr const char* white = "#ffffff";
 constexpr const char* blue = "#0000ff";
 constexpr const char* red = "#ff0000";
 
-// Nine significant digits as "%.9g" prints them, byte for byte, without the C library's printf:
-// whole numbers (every placed point) as their digits, the rest through to_chars, whose precision
-// form is defined as printf's. The shortest form would often be shorter, and so a different file.
+// The number form: the fewest significant digits from nine up that read back as the very value (a
+// float plus a whole number may need more than the float's own nine), printed as "%.*g" prints them,
+// so that whole numbers stay short. This is that rule as printf and strtod apply it, digit count by
+// digit count: the reference the faster forms below must match byte for byte.
+char* putNumberByPrintf(char* at, double v) {
+  int length = 0;
+  for (int digits = 9; digits <= 17; ++digits) {
+    length = std::snprintf(at, 32, "%.*g", digits, v);
+    if (std::strtod(at, nullptr) == v) break;
+  }
+  return at + length;
+}
+
+#ifdef __cpp_lib_to_chars
+// The significant digits of a printed number, leading zeros and the point left out.
+int significantDigits(const char* from, const char* to, char* digits) {
+  int n = 0;
+  for (const char* c = from; c != to && *c != 'e'; ++c)
+    if (*c >= '0' && *c <= '9' && (n > 0 || *c != '0')) digits[n++] = *c;
+  while (n > 0 && digits[n - 1] == '0') --n;
+  return n;
+}
+#endif
+
 char* putNumber(char* at, double v) {
   if (v == std::trunc(v) && std::fabs(v) < 1e9) {
-    // Below 10^9 "%.9g" prints a whole number as its digits alone, -0 with its sign.
+    // Below 10^9 a whole number reads back from nine digits, which print it as its digits alone,
+    // -0 with its sign.
     if (std::signbit(v)) *at++ = '-';
-    uint32_t digits = static_cast<uint32_t>(std::fabs(v));
+    uint32_t whole = static_cast<uint32_t>(std::fabs(v));
     char reversed[10];
     int n = 0;
     do {
-      reversed[n++] = static_cast<char>('0' + digits % 10);
-      digits /= 10;
-    } while (digits != 0);
+      reversed[n++] = static_cast<char>('0' + whole % 10);
+      whole /= 10;
+    } while (whole != 0);
     while (n > 0) *at++ = reversed[--n];
     return at;
   }
 #ifdef __cpp_lib_to_chars
-  if (std::isfinite(v)) return std::to_chars(at, at + 32, v, std::chars_format::general, 9).ptr;
+  if (std::isfinite(v)) {
+    // The shortest form that reads back says how many digits the rule needs: fewer digits never
+    // read back, and at nine or fewer the nine-digit rounding is that very number. Beyond nine the
+    // rounding to that many digits is nearly always the shortest form again; where it is not, the
+    // rule itself decides.
+    char shortest[32];
+    const char* shortestEnd = std::to_chars(shortest, shortest + sizeof shortest, v, std::chars_format::scientific).ptr;
+    char wanted[20];
+    const int needed = significantDigits(shortest, shortestEnd, wanted);
+    char* end = std::to_chars(at, at + 32, v, std::chars_format::general, needed < 9 ? 9 : needed).ptr;
+    if (needed <= 9) return end;
+    char got[20];
+    const int gotCount = significantDigits(at, end, got);
+    if (gotCount == needed && std::memcmp(got, wanted, static_cast<std::size_t>(needed)) == 0) return end;
+  }
 #endif
-  // Infinities and NaN as printf spells them; and every number where the standard library has no
-  // floating-point to_chars yet (the page's).
-  return at + std::snprintf(at, 32, "%.9g", v);
+  // Infinities, NaN and the rare rounding above; and every number where the standard library has
+  // no floating-point to_chars yet (the page's).
+  return putNumberByPrintf(at, v);
 }
 
-// A scene point in the picture's units: x as it is, y counted down from the top row 599. Nine
-// significant digits give back every float exactly.
+// A scene point in the picture's units, which are the PNG's pixels (pixel column c spans c..c+1,
+// row r spans r..r+1 from the top): the scene's projection lays x -1..799 and y 0..600 over the
+// 800 x 600 pixels, so (x, y) is at (x + 1, 600 - y). Measured on Mesa's rasteriser: a line through
+// a whole scene point lights the pixel whose bottom-left corner that point is (a curve's first point
+// at (120, 100) lights column 121, row 499, and is (121, 500) here), and every pixel lit for a curve
+// has its centre within half a pixel of the path. Pixel centres instead (half a pixel further right
+// and up) would put whole points mid-pixel but leave curve pixels up to 1.1 pixels off the path.
 void putPoint(std::string& out, float x, float y) {
   char text[80];
   char* at = text;
   *at++ = ' ';
-  at = putNumber(at, static_cast<double>(x));
+  at = putNumber(at, static_cast<double>(x) + 1.0);
   *at++ = ' ';
-  at = putNumber(at, 599.0 - static_cast<double>(y));
+  at = putNumber(at, 600.0 - static_cast<double>(y));
   out.append(text, static_cast<std::size_t>(at - text));
 }
 

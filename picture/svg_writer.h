@@ -1,4 +1,4 @@
-// The SVG of the curves as the frame draws them: 800 x 600 units, y down as on the screen.
+// The SVG of the curves as the frame draws them: 800 x 600 units, the PNG's pixels, y down.
 #pragma once
 
 #include <cstdint>

@@ -13,9 +13,9 @@
 #include "picture/png_encoder.h"
 #include "picture/svg_writer.h"
 #include "sharing/save_queue.h"
+#include "sharing/scene_pixels.h"
 #include "system/files.h"
 #include "system/input_state.h"
-#include "system/opengl.h"
 
 namespace {
 
@@ -95,12 +95,6 @@ ScenePoint pointerScene() {
   return {static_cast<float>(pointerPos.x), static_cast<float>(sceneY(pointerPos.y)), 0.0f};
 }
 
-// The frame's pixels, read back before the frame is presented: the one part of a save that has to
-// be done in the frame, since the next frame draws over them.
-void readFramePixels(uint8_t* pixels) {
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, frameWidth, frameHeight, GL_RGB, GL_UNSIGNED_BYTE, pixels);
-}
 
 // The curve records as the frame left them, every array the picture reads in one block of points,
 // so the worker never looks at the set the next frames change.
@@ -154,7 +148,7 @@ class SaveWork final : public QueuedSave {
  public:
   std::string folder;
   Drawing drawing;
-  std::unique_ptr<uint8_t[]> pixels;
+  std::unique_ptr<uint8_t[]> pixels;  // the scene's, read in the frame S was seen in
   CurveCopy curves;
   ScenePoint pointer{};
   bool settled = false;  // the note is known in the frame already: nothing to write
@@ -247,8 +241,9 @@ void startSave() {
     work->settled = true;
     work->note = "Not saved: a point lies beyond what a drawing file holds";
   } else {
+    // The one part that has to be done in the frame: the next frame draws over these pixels.
     work->pixels.reset(new (std::nothrow) uint8_t[static_cast<std::size_t>(frameWidth) * frameHeight * 3]);
-    if (work->pixels != nullptr) readFramePixels(work->pixels.get());
+    if (work->pixels != nullptr) readScenePixels(frameWidth, frameHeight, work->pixels.get());
     if (work->pixels == nullptr || !copyCurves(work->curves)) {
       work->settled = true;
       work->note = noMemory;

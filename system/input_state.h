@@ -61,6 +61,19 @@ void releaseTappedKeys();
 // All keys up and nothing held back, as at start.
 void resetKeyTable();
 
+// Whether Shift was down at some moment of a key's latest press, from its down message up to its up
+// message (or up to now while it is down), whatever a frame took meanwhile: a quick chord whose
+// Shift came and went between two frames, or came after the arrow, still counts. Each down message,
+// auto-repeat included, begins a new press.
+bool shiftDuringPress(int code);
+
+// How many presses of a key have come so far: tells whether the press a step acted on is the latest.
+uint32_t keyPressCount(int code);
+
+// The latest press of a key counts as one made with Shift, with Shift's own entry left alone: a page
+// control that stands for Shift and a key must not release a Shift the user is holding.
+void markPressWithShift(int code);
+
 // The scene y of a desktop y: the scene's y grows upwards from the bottom row 599. Wide, so no
 // pointer value, however odd, overflows.
 inline int64_t sceneY(int32_t desktopY) { return 599 - static_cast<int64_t>(desktopY); }

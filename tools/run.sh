@@ -4,7 +4,6 @@
 # program ended.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/install-deps.sh --if-missing
 jobs=$(nproc 2>/dev/null || echo 2)
 
 mode=native
@@ -16,6 +15,12 @@ case "${1:-}" in
 esac
 case "$(uname -s)" in
   MINGW* | MSYS* | CYGWIN*) [ "$mode" = web ] || mode=windows ;;
+esac
+# Only the packages of what is built and started (the README gives each set's size).
+case "$mode" in
+  native) bash tools/install-deps.sh --if-missing linux ;;
+  exe) bash tools/install-deps.sh --if-missing exe ;;
+  web) bash tools/install-deps.sh --if-missing web ;;
 esac
 
 # The page's server on 127.0.0.1: `check PORT` says whether the port can be had, `serve PORT DIR`
@@ -80,6 +85,15 @@ else
     # when it makes a new prefix.
     export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
     export WINEDEBUG=${WINEDEBUG:--all}
+    # Wine's first start makes its prefix and says so in three "wine:" lines (one of them a harmless
+    # "failed to open ... syswow64\rundll32.exe" without 32-bit Wine): that is done here first, with
+    # one line of ours instead and Wine's own kept in a log.
+    prefix=${WINEPREFIX:-$HOME/.wine}
+    if [ ! -e "$prefix/system.reg" ]; then
+      log=$(mktemp "${TMPDIR:-/tmp}/splinora-wineboot.XXXXXX")
+      echo "tools/run.sh: making Wine's prefix $prefix (once; a few seconds; Wine's output in $log)"
+      "$wine" wineboot -i >"$log" 2>&1 || { cat "$log" >&2; exit 1; }
+    fi
     command=("$wine" ./splinora.exe)
   fi
 fi

@@ -148,3 +148,20 @@ int endBoxLetters(BoxLetters* letters) {
   delete letters;
   return answer;
 }
+
+// A server whose last client leaves resets itself (Xvfb, a bare X server without a desktop), and
+// connections made meanwhile are refused. SDL shows each box from a process of its own and makes
+// its connection for the window only after the box has gone, so between the start-up question and
+// the window the program would be no client at all: a start could then find no display and fail
+// to register its window class. One connection held from the first box to the exit keeps the
+// server as it is.
+void holdDisplay() {
+  static xcb_connection_t* held = nullptr;
+  if (held != nullptr) return;
+  xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+  if (xcb_connection_has_error(connection)) {
+    xcb_disconnect(connection);  // no X display: nothing to hold, and a later box tries again
+    return;
+  }
+  held = connection;
+}

@@ -3,6 +3,8 @@
 // its messages. Keys and buttons stay down where Windows keeps them down, though SDL lets them go.
 #include <SDL.h>
 
+#include <algorithm>
+
 #include "app/scene.h"
 #include "app/sdl/sdl_shell.h"
 #include "sharing/open_drawing.h"
@@ -32,6 +34,33 @@ ServerInput previousServerInput;
 // X keycodes and SDL scancodes, paired as each key press showed them.
 SDL_Scancode scancodeOfKeycode[256] = {};
 unsigned keycodeOfScancode[SDL_NUM_SCANCODES] = {};
+
+// Keys that were down when a message box went, by X keycode: the key answered the box (or was
+// held through it), so its presses, auto-repeats among them, are not the program's until it has
+// been let go.
+bool heldFromBox[256] = {};
+bool anyHeldFromBox = false;
+
+void letGoOfBoxKey(unsigned keycode) {
+  if (keycode < 256) heldFromBox[keycode] = false;
+}
+
+// Once per pass: a key of the box that the server has up again is an ordinary key, also where
+// its release reached another window.
+void forgetReleasedBoxKeys() {
+  if (!anyHeldFromBox) return;
+  bool down[256] = {};
+  if (!x11KeysDown(down)) {
+    std::fill(heldFromBox, heldFromBox + 256, false);
+    anyHeldFromBox = false;
+    return;
+  }
+  anyHeldFromBox = false;
+  for (unsigned code = 0; code < 256; ++code) {
+    heldFromBox[code] = heldFromBox[code] && down[code];
+    anyHeldFromBox = anyHeldFromBox || heldFromBox[code];
+  }
+}
 
 // The Windows virtual-key code of a key, or noKey for keys the program has no code for.
 int virtualKey(SDL_Keycode key) {
@@ -100,7 +129,10 @@ void handleKey(const SDL_KeyboardEvent& event, bool isDown, const ServerInput& b
     scancodeOfKeycode[before.keycode] = event.keysym.scancode;
     keycodeOfScancode[event.keysym.scancode] = before.keycode;
   }
+  const unsigned keycode = keycodeOfScancode[event.keysym.scancode];
+  if (isDown && keycode != 0 && heldFromBox[keycode]) return;  // still the box's key
   if (!isDown && !isRealRelease(event, before)) return;  // no message reaches the window
+  if (!isDown && keycode != 0) letGoOfBoxKey(keycode);
   recordKey(event.keysym.sym, (event.keysym.mod & KMOD_ALT) != 0, isDown);
 }
 
@@ -115,7 +147,9 @@ void handleServerKeyRelease(const ServerInput& release) {
         following.keycode == release.keycode && following.time - release.time < 2)
       return;  // auto-repeat
   }
-  if (release.keycode >= 256 || scancodeOfKeycode[release.keycode] == SDL_SCANCODE_UNKNOWN) return;
+  if (release.keycode >= 256) return;
+  letGoOfBoxKey(release.keycode);
+  if (scancodeOfKeycode[release.keycode] == SDL_SCANCODE_UNKNOWN) return;
   recordKey(SDL_GetKeyFromScancode(scancodeOfKeycode[release.keycode]), release.alt, false);
 }
 
@@ -189,6 +223,7 @@ ShellEvent shellNextEvent() {
   SDL_Event event;
   if (SDL_PollEvent(&event) == 0) {
     previousServerInput = ServerInput{};
+    forgetReleasedBoxKeys();
     return ShellEvent::QueueEmpty;
   }
   const ServerInput before = previousServerInput;
@@ -231,6 +266,11 @@ ShellEvent shellNextEvent() {
         SDL_free(event.drop.file);
       }
       break;
+    case SDL_DROPTEXT:
+      // Dropped text is no drawing; SDL hands over its copy all the same.
+      lastEventCode = 0;
+      SDL_free(event.drop.file);
+      break;
     default:
       lastEventCode = 0;
       break;
@@ -239,3 +279,31 @@ ShellEvent shellNextEvent() {
 }
 
 int shellExitCode() { return lastEventCode; }
+
+// What the server has sent so far is queued before the box, so every event queued later, stamped
+// after this moment, came while the box was up.
+Uint32 shellMarkInputBeforeBox() {
+  if (sdlWindow == nullptr) return 0;  // no window, nothing for input to reach
+  SDL_PumpEvents();
+  return SDL_GetTicks();
+}
+
+// The presses that reached the window while the box was up leave the queue; the rest stays in order.
+void shellDropInputOfBox(Uint32 mark) {
+  if (sdlWindow == nullptr) return;
+  SDL_PumpEvents();
+  requeueWithout([mark](const SDL_Event& event) {
+    if (!SDL_TICKS_PASSED(event.common.timestamp, mark) || event.common.timestamp == mark) return false;
+    ServerInput input;
+    if (x11ReadServerInput(event, input)) return input.kind == ServerInput::KeyDown;
+    return event.type == SDL_KEYDOWN || event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEWHEEL ||
+           event.type == SDL_TEXTINPUT || event.type == SDL_TEXTEDITING;
+  });
+
+  bool down[256] = {};
+  if (!x11KeysDown(down)) return;
+  for (unsigned code = 0; code < 256; ++code) {
+    heldFromBox[code] = heldFromBox[code] || down[code];
+    anyHeldFromBox = anyHeldFromBox || heldFromBox[code];
+  }
+}

@@ -98,6 +98,9 @@ int platformMessageBox(MessageBoxOwner owner, const char* text, const char* capt
   box.numbuttons = yesNo ? 2 : 1;
   box.buttons = yesNo ? yesNoButtons : okButton;
 
+  holdDisplay();
+  // While the box is up the window is the box's owner and takes no input, as on Windows.
+  const Uint32 inputMark = shellMarkInputBeforeBox();
   SavedLocale saved;
   enterBoxLocale(saved);
   int result = 0;
@@ -120,5 +123,6 @@ int platformMessageBox(MessageBoxOwner owner, const char* text, const char* capt
     // back until Yes or No is chosen.
   }
   leaveBoxLocale(saved);
+  shellDropInputOfBox(inputMark);
   return result;
 }

@@ -3,9 +3,12 @@
 // counts only once the display really runs in it.
 #include <SDL.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "app/offscreen_framebuffer.h"
 #include "app/shell.h"
 #include "app/sdl/sdl_shell.h"
 
@@ -13,6 +16,13 @@ SDL_Window* sdlWindow = nullptr;
 SDL_GLContext sdlContext = nullptr;
 
 namespace {
+
+// The box that follows a failure says what failed; SDL's own words, on the standard error beside
+// it, say why.
+void reportSdlError(const char* what) {
+  const char* why = SDL_GetError();
+  std::fprintf(stderr, "splinora: %s: %s\n", what, why != nullptr && why[0] != '\0' ? why : "SDL gave no reason");
+}
 
 // An exact width x height mode of the first display, at the bits asked for where it offers them.
 bool findExactMode(int32_t width, int32_t height, int32_t bits, SDL_DisplayMode& found) {
@@ -83,8 +93,15 @@ bool shellRegisterClass() {
   // A button let go outside the window is not the window's, as on Windows: SDL would capture the
   // mouse while a button is held to deliver it.
   SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    reportSdlError("SDL's video could not be started");
+    return false;
+  }
   if (invisibleDriverNotAskedFor()) {
+    const char* display = std::getenv("DISPLAY");
+    std::fprintf(stderr, "splinora: no display could be opened (DISPLAY=%s; SDL fell back to its invisible '%s' driver)\n",
+                 display != nullptr ? display : "(unset)",
+                 SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "?");
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
@@ -100,7 +117,10 @@ int32_t shellChangeDisplayMode(int32_t width, int32_t height, int32_t bits) {
   SDL_DisplayMode mode;
   if (!findExactMode(width, height, bits, mode)) return displayChange::BadMode;
   sdlWindow = createWindow("", width, height, true, SDL_WINDOW_HIDDEN);
-  if (sdlWindow == nullptr) return displayChange::Failed;
+  if (sdlWindow == nullptr) {
+    reportSdlError("the full-screen window could not be made");
+    return displayChange::Failed;
+  }
   SDL_SetWindowDisplayMode(sdlWindow, &mode);
   SDL_ShowWindow(sdlWindow);
   if (runsFullScreenAt(sdlWindow, width, height)) return displayChange::Successful;
@@ -115,12 +135,22 @@ WindowFailure shellOpenWindow(const char* title, int32_t width, int32_t height, 
     SDL_SetWindowTitle(sdlWindow, title);  // the window the display change showed
   } else {
     sdlWindow = createWindow(title, width, height, fullscreenStyles, SDL_WINDOW_HIDDEN);
-    if (sdlWindow == nullptr) return WindowFailure::Window;
+    if (sdlWindow == nullptr) {
+      reportSdlError("the window could not be made");
+      return WindowFailure::Window;
+    }
   }
 
   sdlContext = SDL_GL_CreateContext(sdlWindow);
-  if (sdlContext == nullptr) return WindowFailure::RenderingContext;
-  if (SDL_GL_MakeCurrent(sdlWindow, sdlContext) != 0) return WindowFailure::MakeCurrent;
+  if (sdlContext == nullptr) {
+    reportSdlError("the OpenGL context could not be made");
+    return WindowFailure::RenderingContext;
+  }
+  if (SDL_GL_MakeCurrent(sdlWindow, sdlContext) != 0) {
+    reportSdlError("the OpenGL context could not be made current");
+    return WindowFailure::MakeCurrent;
+  }
+  offerOffscreenFramebuffer(SDL_GL_GetProcAddress);  // where a saved picture is drawn again while resized
   SDL_GL_SetSwapInterval(0);  // as fast as drawing allows, like the Windows program
 
   SDL_ShowWindow(sdlWindow);
@@ -146,6 +176,7 @@ bool shellHasRenderingContext() { return sdlContext != nullptr; }
 bool shellReleaseCurrentContext() { return SDL_GL_MakeCurrent(sdlWindow, nullptr) == 0; }
 
 bool shellDeleteRenderingContext() {
+  forgetOffscreenFramebuffer();
   SDL_GL_DeleteContext(sdlContext);
   sdlContext = nullptr;
   return true;

@@ -5,6 +5,9 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <deque>
+#include <vector>
+
 namespace {
 Display* display = nullptr;  // SDL's connection, open as long as SDL's video is
 }  // namespace
@@ -39,6 +42,14 @@ bool x11KeyIsDown(unsigned code, bool& down) {
   return true;
 }
 
+bool x11KeysDown(bool (&down)[256]) {
+  if (display == nullptr) return false;
+  char keys[32] = {};
+  XQueryKeymap(display, keys);
+  for (unsigned code = 0; code < 256; ++code) down[code] = ((static_cast<unsigned char>(keys[code / 8]) >> (code % 8)) & 1u) != 0;
+  return true;
+}
+
 bool x11ReadServerInput(const SDL_Event& event, ServerInput& input) {
   if (event.type != SDL_SYSWMEVENT || event.syswm.msg == nullptr || event.syswm.msg->subsystem != SDL_SYSWM_X11)
     return false;
@@ -66,4 +77,21 @@ bool x11ReadServerInput(const SDL_Event& event, ServerInput& input) {
       break;
   }
   return true;
+}
+
+// SDL keeps the copy of an X event it hands out only until its next call, so each is kept aside
+// here while the queue is built again.
+void requeueWithout(const std::function<bool(const SDL_Event&)>& dropped) {
+  std::vector<SDL_Event> kept;
+  std::deque<SDL_SysWMmsg> messages;
+  SDL_Event event;
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+    if (event.type == SDL_POLLSENTINEL) continue;  // SDL's own mark of a poll, never put back by hand
+    if (event.type == SDL_SYSWMEVENT && event.syswm.msg != nullptr) {
+      messages.push_back(*event.syswm.msg);
+      event.syswm.msg = &messages.back();
+    }
+    if (!dropped(event)) kept.push_back(event);
+  }
+  for (SDL_Event& keep : kept) SDL_PeepEvents(&keep, 1, SDL_ADDEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
 }

@@ -1,15 +1,17 @@
 // The page's buttons for the program's keys, for screens without a keyboard: each is one press and
-// release of its key (or of the right button) through the key table, as the keyboard's are; Help
-// holds H down until it is pressed again; Bezier, Ferguson and Help show what the program has.
+// release of its key through the key table, as the keyboard's are; Finish finishes the curves at
+// their placed points (the pointer is on the button, not on the scene); Help and Instrument keys
+// hold H and I down until pressed again; the type, help and instrument buttons show what the
+// program has.
 #include <emscripten/emscripten.h>
 
 #include "app/web/web_input.h"
 #include "app/web/web_shell.h"
+#include "editor/curve.h"
+#include "instruments/instrument_state.h"
 #include "system/input_state.h"
 
 namespace {
-
-constexpr int mkRightButton = 0x02;
 
 // The buttons are found by their data-key, the Windows key code they press. Pressed with a pointer
 // they leave the focus where it was (the drawing area, whose keys go on working); Tab reaches them
@@ -32,7 +34,9 @@ EM_JS(void, setControlsEnabled, (int enabled), {
   const wasRunning = state.running;
   state.running = !!enabled;
   if (!enabled || wasRunning) return;
-  const pressed = {0x31: now => (now & 3) == 1, 0x32: now => (now & 3) == 2, 0x48: now => (now & 4) != 0};
+  const pressed = {0x31: now => (now & 3) == 1, 0x32: now => (now & 3) == 2, 0x48: now => (now & 4) != 0,
+                   0x49: now => (now & 8) != 0, 0x54: now => (now & 16) != 0, 0x43: now => (now & 32) != 0,
+                   0x50: now => (now & 64) != 0};
   const show = () => {
     if (!state.running || ABORT) return;  // a program that stopped has nothing to show
     const now = _webControlsState();
@@ -54,14 +58,24 @@ void tapKey(int code) {
   setKeyState(static_cast<uint64_t>(code), false);
 }
 
-// The fine steps of t are an arrow with Shift held: both taps come before the next frame, whose
-// held-back releases let it see Shift and the arrow together.
+// The fine steps of t are an arrow pressed with Shift. The press is marked as one made with Shift,
+// so Shift's own entry, which the user may be holding on a keyboard, is never touched.
 constexpr int withShift = 0x100;
 
 void tapWithShift(int code) {
-  setKeyState(vk::Shift, true);
-  tapKey(code);
-  setKeyState(vk::Shift, false);
+  webSetEventCode(code);
+  setKeyState(static_cast<uint64_t>(code), true);
+  markPressWithShift(code);
+  setKeyState(static_cast<uint64_t>(code), false);
+}
+
+// Finish: no key of the program, so a code beside the key codes.
+constexpr int finishAtPlacedPointsCode = 0x200;
+
+// Help and Instrument keys: their help screen shows while the key is down.
+void toggleHeldKey(int code) {
+  webSetEventCode(code);
+  setKeyState(static_cast<uint64_t>(code), keys.down[code] == 0);
 }
 
 }  // namespace
@@ -69,31 +83,31 @@ void tapWithShift(int code) {
 extern "C" EMSCRIPTEN_KEEPALIVE void webPressControl(int code) {
   if (webMessageBoxOpen) return;
   switch (code) {
-    case vk::Space: case vk::One: case vk::Two: case vk::K: case vk::F1: case vk::Escape:
+    case vk::Space: case vk::One: case vk::Two: case vk::K: case vk::F1: case vk::Escape: case vk::Back:
     case vk::T: case vk::C: case vk::P: case vk::Left: case vk::Right:
       tapKey(code);
       break;
     case withShift | vk::Left: case withShift | vk::Right:
       tapWithShift(code & 0xFF);
       break;
-    case vk::H:  // the help screen shows while H is down
-      webSetEventCode(vk::H);
-      setKeyState(vk::H, keys.down[vk::H] == 0);
+    case vk::H: case vk::I:
+      toggleHeldKey(code);
       break;
-    case vk::RightButton:  // at the pointer, wherever the crosshair is
-      webSetEventCode(mkRightButton);
-      setKeyState(vk::RightButton, true);
-      webSetEventCode(0);
-      setKeyState(vk::RightButton, false);
+    case finishAtPlacedPointsCode:
+      // Taken by the next frame, after the clicks that came before it have placed their points.
+      finishAtPlacedPointsAsked = true;
       break;
     default:
       break;
   }
 }
 
-// The type of the next curve (1 Bezier, 2 Ferguson), plus 4 while H is down.
+// The type of the next curve (1 Bezier, 2 Ferguson), plus 4 while H is down, 8 while I is, 16 with the
+// construction on, 32 with the curvature on and 64 while t plays.
 extern "C" EMSCRIPTEN_KEEPALIVE int webControlsState() {
-  return static_cast<int>(newCurveType) | (keys.down[vk::H] ? 4 : 0);
+  const InstrumentState& s = instrumentState;
+  return static_cast<int>(newCurveType) | (keys.down[vk::H] ? 4 : 0) | (keys.down[vk::I] ? 8 : 0) |
+         (s.construction ? 16 : 0) | (s.curvature ? 32 : 0) | (s.playing ? 64 : 0);
 }
 
 void webEnableControls(bool enabled) { setControlsEnabled(enabled ? 1 : 0); }

@@ -70,12 +70,20 @@ EM_JS(void, focusCanvasAfterEveryBox, (const char* canvasId), {
   });
 });
 
+// Keys whose press the program had, so that a repeat of a press it never had (a key that answered a
+// dialog and is still held after the dialog closed) stays the dialog's.
+bool pressedHere[256] = {};
+
 EM_BOOL onKey(int eventType, const EmscriptenKeyboardEvent* event, void*) {
   if (webMessageBoxOpen) return EM_FALSE;  // the dialog's own keys
   if (!keysAreTheProgramsNow(webCanvasId)) return EM_FALSE;
   const int code = static_cast<int>(event->keyCode);
   if (code == 0) return EM_FALSE;  // a key the browser has no code for (an IME's, say)
   const bool isDown = eventType == EMSCRIPTEN_EVENT_KEYDOWN;
+  if (code < 256) {
+    if (isDown && event->repeat && !pressedHere[code]) return EM_FALSE;
+    pressedHere[code] = isDown;
+  }
   webSetEventCode(code);
   // Keys pressed with Alt, and F10, are system keys on Windows: not recorded.
   if (event->altKey || code == f10) return EM_FALSE;

@@ -136,9 +136,11 @@ LRESULT CALLBACK windowProc(HWND window, UINT messageId, WPARAM wParam, LPARAM l
       PostQuitMessage(0);
       return 0;
     case WM_KEYDOWN:
+      if (wParam < 256 && heldFromBox[wParam]) return 0;  // still the box's key
       setKeyState(wParam, true);
       return 0;
     case WM_KEYUP:
+      if (wParam < 256) heldFromBox[wParam] = false;
       setKeyState(wParam, false);
       return 0;
     case WM_LBUTTONDOWN:
@@ -180,7 +182,12 @@ LRESULT CALLBACK windowProc(HWND window, UINT messageId, WPARAM wParam, LPARAM l
 }
 
 ShellEvent shellNextEvent() {
-  if (!PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) return ShellEvent::QueueEmpty;
+  if (!PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    // A key of the box that is up again is an ordinary key, also where its release went elsewhere.
+    for (int key = 0; key < 256; ++key)  // each one asked only while it is marked
+      if (heldFromBox[key] && (GetAsyncKeyState(key) & 0x8000) == 0) heldFromBox[key] = false;
+    return ShellEvent::QueueEmpty;
+  }
   if (message.message == WM_QUIT) return ShellEvent::Quit;
   TranslateMessage(&message);
   DispatchMessageA(&message);

@@ -26,13 +26,20 @@ std::wstring fromWindows1250(const char* text) {
 
 }  // namespace
 
+bool heldFromBox[256] = {};
+
 int platformMessageBox(MessageBoxOwner owner, const char* text, const char* caption, unsigned flags) {
   HWND ownerWindow = owner == MessageBoxOwner::FocusWindow ? GetFocus() : nullptr;
   const std::wstring wideText = fromWindows1250(text);
   const std::wstring wideCaption = fromWindows1250(caption);
   // Without the code page (a stripped-down system) the bytes are still shown, as the 8-bit call does.
-  if (wideText.empty() || wideCaption.empty()) return MessageBoxA(ownerWindow, text, caption, flags);
-  return MessageBoxW(ownerWindow, wideText.c_str(), wideCaption.c_str(), flags);
+  const int answer = wideText.empty() || wideCaption.empty()
+                         ? MessageBoxA(ownerWindow, text, caption, flags)
+                         : MessageBoxW(ownerWindow, wideText.c_str(), wideCaption.c_str(), flags);
+  // The box takes its keys on their press; one still held goes on repeating into the window.
+  for (int key = VK_BACK; key < 256; ++key)
+    if ((GetAsyncKeyState(key) & 0x8000) != 0) heldFromBox[key] = true;
+  return answer;
 }
 
 bool platformCounterFrequency(int64_t& ticksPerSecond) {

@@ -10,3 +10,7 @@ extern HDC deviceContext;
 extern HGLRC renderingContext;
 
 LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Keys held when a message box went, by virtual-key code: they answered the box (or were held
+// through it), so their presses, auto-repeats among them, are not the program's until released.
+extern bool heldFromBox[256];

@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include "app/offscreen_framebuffer.h"
 #include "app/shell.h"
 #include "app/win32/win32_shell.h"
 
@@ -27,6 +28,12 @@ PIXELFORMATDESCRIPTOR fixedPixelFormatFields() {
 
 PIXELFORMATDESCRIPTOR pixelFormatRequest = fixedPixelFormatFields();
 bool pixelFormatCompleted = false;
+
+// A driver's call by name; some drivers answer a missing one with a small number instead of null.
+void* wglCall(const char* name) {
+  const intptr_t address = reinterpret_cast<intptr_t>(wglGetProcAddress(name));
+  return address >= -1 && address <= 3 ? nullptr : reinterpret_cast<void*>(address);
+}
 
 void completePixelFormatRequest(int32_t bits) {
   pixelFormatRequest.cColorBits = static_cast<BYTE>(bits);
@@ -83,6 +90,7 @@ WindowFailure shellOpenWindow(const char* title, int32_t width, int32_t height, 
   renderingContext = wglCreateContext(deviceContext);
   if (renderingContext == nullptr) return WindowFailure::RenderingContext;
   if (!wglMakeCurrent(deviceContext, renderingContext)) return WindowFailure::MakeCurrent;
+  offerOffscreenFramebuffer(wglCall);  // where a saved picture is drawn again while resized
 
   ShowWindow(appWindow, SW_SHOW);
   DragAcceptFiles(appWindow, TRUE);  // a drawing file dropped on the window is opened
@@ -107,6 +115,7 @@ bool shellHasRenderingContext() { return renderingContext != nullptr; }
 bool shellReleaseCurrentContext() { return wglMakeCurrent(nullptr, nullptr) != FALSE; }
 
 bool shellDeleteRenderingContext() {
+  forgetOffscreenFramebuffer();
   const bool deleted = wglDeleteContext(renderingContext) != FALSE;
   renderingContext = nullptr;
   return deleted;

@@ -449,14 +449,16 @@ bool Session::launch(const ProgramFolder& program, const LaunchOptions& options)
     }
     env.push_back({"WAYLAND_DISPLAY", ""});  // never the desktop the tests were started from
     addLocale(env, options.locale);
+    env.insert(env.end(), options.environment.begin(), options.environment.end());
     std::vector<std::string> argv{installed ? path : "./" + program.exeName};
     argv.insert(argv.end(), program.arguments.begin(), program.arguments.end());
     program_ = spawn(argv, env, program.dir, programLog());
   } else {
     std::vector<std::string> argv{E2E_WINE64, program.exeName};
     argv.insert(argv.end(), program.arguments.begin(), program.arguments.end());
-    program_ = spawn(argv, wineEnvironment(prefix_, options.withDisplay ? displayNumber_ : -1, options.locale),
-                     program.dir, programLog());
+    Environment env = wineEnvironment(prefix_, options.withDisplay ? displayNumber_ : -1, options.locale);
+    env.insert(env.end(), options.environment.begin(), options.environment.end());
+    program_ = spawn(argv, env, program.dir, programLog());
   }
   programExited_ = false;
   if (program_ < 0) error_ = "cannot start " + program.exeName;
@@ -633,6 +635,18 @@ void Session::requestClose(Window id) const {
   event.xclient.data.l[1] = CurrentTime;
   XSendEvent(display_, id, False, NoEventMask, &event);
   XSync(display_, False);
+}
+
+bool Session::resizeWindow(Window id, int width, int height, Millis timeout) const {
+  XResizeWindow(display_, id, static_cast<unsigned>(width), static_cast<unsigned>(height));
+  XSync(display_, False);
+  return waitUntil(
+      [&] {
+        XWindowAttributes attributes;
+        return XGetWindowAttributes(display_, id, &attributes) != 0 && attributes.width == width &&
+               attributes.height == height;
+      },
+      timeout);
 }
 
 bool Session::offerDisplayMode(int width, int height) const {

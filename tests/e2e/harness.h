@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace e2e {
@@ -87,6 +88,8 @@ bool removeFile(const std::string& path);
 struct LaunchOptions {
   std::string locale = "C.UTF-8";
   bool withDisplay = true;
+  // More variables for the program's environment (under Wine, for the Unix process that runs it).
+  std::vector<std::pair<std::string, std::string>> environment = {};
 };
 
 // One scenario's world: display, prefix and program. Everything it starts it ends, by id, in stop().
@@ -147,6 +150,9 @@ class Session {
   bool answerBox(const std::string& caption, const char* keysymName, Millis timeout = startupTimeout);
   // Asks the window to close as a window manager's close box does (WM_DELETE_WINDOW).
   void requestClose(Window id) const;
+  // Resizes a top-level window as a window manager does when the user drags its border
+  // (XResizeWindow), and waits until the server reports the new size.
+  bool resizeWindow(Window id, int width, int height, Millis timeout = effectTimeout) const;
 
   // The display's modes through RandR: a further mode for its output to offer (Xvfb offers only
   // its screen's size, and switches to an added mode), and the size its output runs at now.

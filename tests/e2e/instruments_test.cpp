@@ -1,10 +1,15 @@
 // The instruments at t with real keys on the real programs: a cubic drawn by clicks, T shows the
-// de Casteljau levels where they must be, Right five times moves them to t = 0.75, T again gives
-// back the picture from before T. With SPLINORA_WALKTHROUGH_DIR set, the instruments' pictures of
+// de Casteljau levels where they must be and the readout reads t, the point, the curvature and the
+// radius in plain numbers, Right five times moves them to t = 0.75, T again gives back the picture
+// from before T; a curve whose first two points coincide reads where its tangent comes from. With SPLINORA_WALKTHROUGH_DIR set, the instruments' pictures of
 // docs/first-curves.md (tools/make-walkthrough.sh), each checked before it is kept.
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -37,6 +42,31 @@ bool isGreen(Rgb c) { return c.g >= 200 && c.r <= 60 && c.b <= 60; }
 bool isYellow(Rgb c) { return c.r >= 200 && c.g >= 200 && c.b <= 60; }
 bool isPink(Rgb c) { return c.r >= 230 && c.g >= 110 && c.g <= 170 && c.b >= 160 && c.b <= 220; }
 
+// The glyphs of the font the program draws with (data/font.bmp beside it): 16 x 16 cells of 16 x 16
+// texels, grey levels with row 0 at the top of the picture.
+struct FontGlyphs {
+  std::vector<int> grey;  // 256 x 256
+  bool load(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto word = [&](size_t at) {
+      return static_cast<uint32_t>(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | bytes[at + 3] << 24);
+    };
+    if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M' || word(18) != 256 || word(22) != 256) return false;
+    const size_t offset = word(10);
+    if (bytes.size() < offset + 256 * 768) return false;
+    grey.assign(256 * 256, 0);
+    for (int y = 0; y < 256; ++y)  // rows bottom first
+      for (int x = 0; x < 256; ++x) grey[static_cast<size_t>(y * 256 + x)] = bytes[offset + (255 - y) * 768u + x * 3u + 2];
+    return true;
+  }
+  // Texel (i, j) of the glyph the program prints for a character of glyph set 1.
+  int texel(char c, int i, int j) const {
+    const int cell = static_cast<unsigned char>(c) + 96;
+    return grey[static_cast<size_t>((cell / 16 * 16 + j) * 256 + cell % 16 * 16 + i)];
+  }
+};
+
 class InstrumentsBase : public Scenario {
  protected:
   Snapshot picture(const WindowInfo& w) const { return session->capture(w.x, w.y, w.width, w.height); }
@@ -68,12 +98,62 @@ class InstrumentsBase : public Scenario {
     return corners >= 3;
   }
 
-  // The readout line, text row 36: "t = " and the number from column 4; column 7 is lit only by a
-  // number of four characters or more ("0.75", not "0.5").
-  static bool readoutShown(const Snapshot& shot, const WindowInfo& w) { return litPixels(shot, w, 0, 9, 40, 23) > 20; }
-  static bool readoutHasFourthCharacter(const Snapshot& shot, const WindowInfo& w) {
-    return litPixels(shot, w, 78, 9, 87, 23) > 0;
+  // The readout's first line, text row 35: "t =" in its first three columns.
+  static bool readoutShown(const Snapshot& shot, const WindowInfo& w) { return litPixels(shot, w, 0, 25, 33, 39) > 20; }
+
+  // A text row as printed, glyph by glyph: each cell is matched against every glyph of the font, as
+  // drawn over black with the glyph before it reaching five pixels into the cell; trailing spaces
+  // are dropped. Needs the 800 x 600 client, where a texel is a pixel. Given a layout, the cells it
+  // has blank are not read (strokes may pass there) and are taken as spaces.
+  std::string readRow(const Snapshot& shot, const WindowInfo& w, int row, const std::string& layout = "") const {
+    std::string text;
+    char before = ' ';
+    for (int column = 0; column < 72; ++column) {
+      if (!layout.empty() && (static_cast<size_t>(column) >= layout.size() || layout[static_cast<size_t>(column)] == ' ')) {
+        text += ' ';
+        before = ' ';
+        continue;
+      }
+      char best = '?';
+      long bestScore = -1;
+      for (char c = ' '; c < 127; ++c) {
+        long score = 0;
+        for (int j = 0; j < 16; ++j)
+          for (int i = 0; i < 11; ++i) {
+            const double g = glyphs.texel(c, i, j) / 255.0;
+            const double p = i < 5 ? glyphs.texel(before, i + 11, j) / 255.0 : 0.0;
+            const long expected = std::lround(255 * (g + p * (1 - g)));
+            const long seen = shot.at(w.x + 11 * column + 1 + i, w.y + 16 * row + j).r;
+            score += (seen - expected) * (seen - expected);
+          }
+        if (bestScore < 0 || score < bestScore) {
+          bestScore = score;
+          best = c;
+        }
+      }
+      text += best;
+      before = best;
+    }
+    return text.substr(0, text.find_last_not_of(' ') + 1);
   }
+
+  // The text a row shows with these pieces at their columns.
+  static std::string rowOf(const std::vector<std::pair<int, std::string>>& pieces) {
+    std::string text;
+    for (const auto& piece : pieces) {
+      text.resize(static_cast<size_t>(piece.first), ' ');
+      text += piece.second;
+    }
+    return text;
+  }
+
+  void loadGlyphs(const WindowInfo& w) {
+    ASSERT_EQ(w.width, 800);
+    ASSERT_EQ(w.height, 600);
+    ASSERT_TRUE(glyphs.load(builtProgram().dir + "/data/font.bmp")) << "the program's font";
+  }
+
+  FontGlyphs glyphs;
 
   // Every pixel of the scene below the status line, whose frame rate changes from frame to frame.
   static bool sameScene(const Snapshot& a, const Snapshot& b, const WindowInfo& w, std::string& where) {
@@ -114,13 +194,14 @@ TEST_F(Instruments, TShowsTheLevelsRightMovesThemAndTAgainGivesThePictureBack) {
            drawnIn(shot, w, lerp(l[1][1], l[1][2], 0.5), isGreen) &&
            drawnIn(shot, w, lerp(l[2][0], l[2][1], 0.25), isYellow) && squareAt(shot, w, l[3][0]);
   };
+  ASSERT_NO_FATAL_FAILURE(loadGlyphs(w));
   Snapshot shot;
   ASSERT_TRUE(session->holdKey("t", [&] {
     shot = picture(w);
     return levelsShown(shot, 0.5);
   })) << "no construction at t = 0.5";
   EXPECT_TRUE(readoutShown(shot, w)) << "the readout line";
-  EXPECT_FALSE(readoutHasFourthCharacter(shot, w)) << "t reads 0.5";
+  EXPECT_EQ(readRow(shot, w, 35).substr(0, 8), "t = 0.50");
 
   // Right five times: t = 0.75, the levels move with it.
   for (int k = 0; k < 5; ++k) ASSERT_NO_FATAL_FAILURE(tapKey(w, "Right"));
@@ -135,7 +216,9 @@ TEST_F(Instruments, TShowsTheLevelsRightMovesThemAndTAgainGivesThePictureBack) {
   EXPECT_FALSE(drawnIn(shot, w, lerp(old[1][0], old[1][1], 0.5), isGreen)) << "level 1 stayed at t = 0.5";
   EXPECT_FALSE(drawnIn(shot, w, lerp(old[2][0], old[2][1], 0.25), isYellow)) << "level 2 stayed at t = 0.5";
   EXPECT_FALSE(squareAt(shot, w, old[3][0])) << "the square stayed at t = 0.5";
-  EXPECT_TRUE(readoutHasFourthCharacter(shot, w)) << "t reads 0.75";
+  // At t = 0.75 the cubic is at (452.96875, 298.0625), its curvature -0.0039012 (radius 256.33).
+  EXPECT_EQ(readRow(shot, w, 35), rowOf({{0, "t = 0.75"}, {12, "x = 453.0"}, {28, "y = 298.1"}}));
+  EXPECT_EQ(readRow(shot, w, 36), rowOf({{0, "curvature = -0.003901"}, {29, "r = 256.3"}}));
 
   // T again: the scene is pixel for pixel what it was before T.
   std::string where;
@@ -143,6 +226,47 @@ TEST_F(Instruments, TShowsTheLevelsRightMovesThemAndTAgainGivesThePictureBack) {
     shot = picture(w);
     return sameScene(shot, before, w, where);
   })) << "the picture after T again differs from before T at " << where;
+}
+
+// A cubic whose first two points coincide (two clicks on one spot) leaves its first point along the
+// second derivative, in a cusp; at t = 0 the readout says so, and its text stays clear of the
+// tangent and the normal drawn through its rows.
+TEST_F(Instruments, TheReadoutSaysWhereTheTangentComesFromWhereTheVelocityVanishes) {
+  WindowInfo w;
+  ASSERT_NO_FATAL_FAILURE(startWindowed(largeScreen, w));
+  ASSERT_NO_FATAL_FAILURE(loadGlyphs(w));
+  const std::vector<Point> cusp{{300, 30}, {300, 30}, {500, 330}, {700, 130}};
+  ASSERT_NO_FATAL_FAILURE(drawBezier(w, cusp));
+  ASSERT_NO_FATAL_FAILURE(pointerAt(w, parked));
+  ASSERT_NO_FATAL_FAILURE(tapKey(w, "c"));
+  for (int k = 0; k < 10; ++k) ASSERT_NO_FATAL_FAILURE(tapKey(w, "Left"));
+  const std::string point = rowOf({{0, "t = 0.00"}, {12, "x = 300.0"}, {28, "y = 30.0"},
+                                   {44, "tangent from 2nd derivative"}});
+  const std::string curvature = rowOf({{0, "curvature = unbounded"}, {29, "r = 0"}});
+  Snapshot shot;
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        shot = picture(w);
+        return readRow(shot, w, 35, point) == point;
+      },
+      effectTimeout))
+      << "the point row reads \"" << readRow(shot, w, 35, point) << "\"";
+  EXPECT_EQ(readRow(shot, w, 36, curvature), curvature);
+  // The tangent runs from (300, 30) along (1, 1.5) in red: drawn above the rows, nothing of it in them.
+  const Point along = {300 + 60 * 2 / std::sqrt(13.0) * 0.75, 30 + 60 * 3 / std::sqrt(13.0) * 0.75};
+  EXPECT_TRUE(drawnIn(shot, w, along, isRed)) << "the tangent from the second derivative";
+  // The normal runs down through "r = 0"; every cell of the text is grey, the font's white on black.
+  for (const auto& [row, text] : {std::pair<int, std::string>{35, point}, {36, curvature}})
+    for (size_t column = 0; column < text.size(); ++column) {
+      if (text[column] == ' ') continue;
+      int coloured = 0;
+      for (int j = 0; j < 16; ++j)
+        for (int i = 1; i <= 11; ++i) {
+          const Rgb c = shot.at(w.x + 11 * static_cast<int>(column) + i, w.y + 16 * row + j);
+          coloured += c.r != c.g || c.g != c.b ? 1 : 0;
+        }
+      EXPECT_EQ(coloured, 0) << "a stroke crosses \"" << text[column] << "\" at row " << row << ", column " << column;
+    }
 }
 
 // The pictures of the instruments' section of docs/first-curves.md.

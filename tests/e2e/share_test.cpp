@@ -136,7 +136,7 @@ TEST_F(Share, SWritesTheThreeFilesAndTheDrawingOpensAgainAsTheSamePicture) {
 
   EXPECT_EQ(readFile(stem + ".splinora"), "splinora drawing 1\nbezier finished 120 100 250 500 520 480 700 140\n");
   const std::string svg = readFile(stem + ".svg");
-  EXPECT_NE(svg.find("<path stroke=\"#ffffff\" d=\"M 120 499 C 250 99 520 119 700 459\"/>"), std::string::npos) << svg;
+  EXPECT_NE(svg.find("<path stroke=\"#ffffff\" d=\"M 121 500 C 251 100 521 120 701 460\"/>"), std::string::npos) << svg;
 
   // The PNG is the frame as shown: below the status line (whose frame rate changes), pixel for pixel.
   std::vector<uint8_t> rgb;

@@ -132,11 +132,22 @@ class Contents(Package):
             metainfo = f.read()
         self.assertIn("<id>%s</id>" % APP_ID, metainfo)
         self.assertIn('<launchable type="desktop-id">%s.desktop</launchable>' % APP_ID, metainfo)
-        self.assertIn('<release version="%s"' % VERSION, metainfo)
-        # The screenshot is one of the harness's pictures, by its place in the repository.
+        # Every release the changelog dates, this one first, as the changelog orders them.
+        with open(os.path.join(SOURCE, "CHANGELOG.md"), encoding="utf-8") as f:
+            dated = re.findall(r"(?m)^## \[([0-9.]+)\] - ([0-9-]+)$", f.read())
+        releases = re.findall(r'<release version="([^"]+)" date="([^"]+)"/>', metainfo)
+        self.assertEqual(releases[0][0], VERSION, metainfo)
+        self.assertEqual([r for r in releases if r[0] != VERSION], [d for d in dated if d[0] != VERSION])
+        if (VERSION, releases[0][1]) not in dated:
+            print("the changelog dates no release %s yet: the package is dated %s" % (VERSION, releases[0][1]))
+        # The project has no web site: no address is named, so none can lead nowhere. A screenshot,
+        # which needs one, is there only with a home page, and is then one of the repository's pictures.
         shot = re.search(r"<image[^>]*>https://[^/<]+/([^<]+)</image>", metainfo)
-        self.assertIsNotNone(shot, metainfo)
-        self.assertTrue(os.path.isfile(os.path.join(SOURCE, shot.group(1))), shot.group(1))
+        if "<url" not in metainfo:
+            self.assertNotRegex(metainfo, r"https?://", metainfo)
+        else:
+            self.assertIsNotNone(shot, metainfo)
+            self.assertTrue(os.path.isfile(os.path.join(SOURCE, shot.group(1))), shot.group(1))
 
     def test_drawing_files_open_with_the_program(self):
         entry = desktop_entry(self.path("usr/share/applications/%s.desktop" % APP_ID))

@@ -287,7 +287,10 @@ TEST_F(WindowsInstaller, SilentInstallStartFromTheShortcutsFolderAndUninstall) {
       << readFile(work + "/installer.log");
 
   const std::string folder = unixPath(installFolder);
-  for (const char* name : {"splinora.exe", "data/font.bmp", "Uninstall.exe", "README.md", "CHANGELOG.md"})
+  // The README's links lead into docs/, which comes along with it.
+  for (const char* name : {"splinora.exe", "data/font.bmp", "Uninstall.exe", "README.md", "CHANGELOG.md",
+                           "docs/first-curves.md", "docs/walkthrough/01-empty-scene.png", "docs/performance.md",
+                           "docs/reliability.md"})
     EXPECT_TRUE(pathExists(folder + "/" + name)) << name;
   EXPECT_EQ(readFile(folder + "/data/font.bmp"), readFile(std::string(SPLINORA_SOURCE_DIR) + "/data/font.bmp"));
 

@@ -1,8 +1,9 @@
 // The instruments at t through the recording OpenGL: their keys and the sweep, the construction's
 // points against an independent evaluation at many t and degrees, the point at a hundredth being the
 // curve's own vertex, tangent, normal and circle at known curvatures and where there are none, the
-// Ferguson segments, the readout, the second help screen, 200 curves at once and a refused scratch
-// block.
+// tangent from the first derivative that does not vanish, the Ferguson segments and their vectors,
+// the readout's plain numbers and their fit in the row, the text rows cleared before any text, the
+// second help screen, 200 curves at once and a refused scratch block.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -20,6 +21,7 @@
 #include "instruments/instruments.h"
 #include "instruments/palette.h"
 #include "instruments/readout.h"
+#include "overlay/bottom_note.h"
 #include "overlay/font.h"
 #include "overlay/frame_timer.h"
 #include "system/input_state.h"
@@ -109,6 +111,14 @@ std::vector<Printed> printedTexts() {
                      static_cast<int>((base + 32 - static_cast<int64_t>(fontListBase)) / 128),
                      std::string(c.bytes.begin(), c.bytes.end()), colour});
   }
+  return out;
+}
+
+// The batches of strokes: everything drawn but the black bands that clear the text rows.
+std::vector<DrawBatch> strokes() {
+  std::vector<DrawBatch> out;
+  for (const DrawBatch& b : recordingGl::batches())
+    if (b.mode != GL_QUADS) out.push_back(b);
   return out;
 }
 
@@ -271,7 +281,7 @@ TEST_F(Instruments, EveryLevelIsTheIndependentlyEvaluatedPolygonAtManyTAndDegree
       instrumentState.t = t;
       addFinishedBezier(p);
       stepInstruments();
-      const std::vector<DrawBatch> batches = recordingGl::batches();
+      const std::vector<DrawBatch> batches = strokes();
       // Levels 0 .. d - 1 as strips, then the square round the point.
       ASSERT_EQ(batches.size(), static_cast<size_t>(degree + 1));
       for (int r = 0; r < degree; ++r) {
@@ -315,7 +325,7 @@ TEST_F(Instruments, AtHighDegreeTheSplitPolygonsAreTheOuterPointsOfTheLevels) {
       instrumentState.t = t;
       addFinishedBezier(p);
       stepInstruments();
-      const std::vector<DrawBatch> batches = recordingGl::batches();
+      const std::vector<DrawBatch> batches = strokes();
       ASSERT_EQ(batches.size(), 4u);  // the polygon, the two halves, the square
       const DrawBatch& first = batches[1];
       const DrawBatch& second = batches[2];
@@ -359,7 +369,7 @@ TEST_F(Instruments, HowMuchIsDrawnFollowsTheDegree) {
     instrumentState.construction = true;
     addCurve(Bezier, polygon(9, c.degree + 1), {}, c.finished);
     stepInstruments();
-    const std::vector<DrawBatch> batches = recordingGl::batches();
+    const std::vector<DrawBatch> batches = strokes();
     ASSERT_EQ(batches.size(), c.strips + 1);
     for (size_t k = 0; k < c.strips; ++k) EXPECT_EQ(batches[k].mode, GL_LINE_STRIP);
     EXPECT_EQ(batches.back().mode, GL_LINES);
@@ -400,7 +410,7 @@ TEST_F(Instruments, AtAHundredthThePointIsTheCurvesOwnDrawnVertex) {
   const ScenePoint vertex = recordingGl::vertices()[75];
   recordingGl::reset();
   stepInstruments();
-  const DrawBatch square = recordingGl::batches().back();
+  const DrawBatch square = strokes().back();
   EXPECT_EQ(square.vertices[0].x, static_cast<float>(static_cast<double>(vertex.x) - 4.0));
   EXPECT_EQ(square.vertices[0].y, static_cast<float>(static_cast<double>(vertex.y) - 4.0));
 }
@@ -416,26 +426,48 @@ TEST_F(Instruments, TangentNormalAndCircleWhereTheCurvatureIsKnownAndNoneWhereTh
     bool circle;
     double curvature;
     PlanePoint centre;
+    const char* curvatureText;  // as the readout says them
+    const char* radiusText;
+    int order = 1;           // the derivative the tangent follows
+    bool unbounded = false;  // a cusp: the curvature grows without bound
+    double side = 0.0;       // where the normal turns: 1 left, -1 right, 0 as the curvature's sign says
   };
+  const double half = std::sqrt(0.5);
   const Case cases[] = {
       {"a parabola at its vertex", Bezier, {{0, 0, 0}, {100, 100, 0}, {200, 0, 0}}, {}, 0.5, true, {1, 0}, true,
-       -0.01, {100, -50}},
+       -0.01, {100, -50}, "-0.01000", "100.0"},
       {"a parabola turning left", Bezier, {{0, 100, 0}, {100, 0, 0}, {200, 100, 0}}, {}, 0.5, true, {1, 0}, true,
-       0.01, {100, 150}},
+       0.01, {100, 150}, "0.01000", "100.0"},
       {"a Ferguson arch", Ferguson, {{0, 0, 0}, {100, 0, 0}}, {{0, 100, 0}, {0, -100, 0}}, 0.5, true, {1, 0}, true,
-       -150.0 * 200.0 / (150.0 * 150.0 * 150.0), {50, 25 - 112.5}},
+       -150.0 * 200.0 / (150.0 * 150.0 * 150.0), {50, 25 - 112.5}, "-0.008889", "112.5"},
       {"a straight Bezier curve", Bezier, {{0, 0, 0}, {100, 100, 0}, {300, 300, 0}}, {}, 0.3713, true,
-       {std::sqrt(0.5), std::sqrt(0.5)}, false, 0.0, {}},
+       {half, half}, false, 0.0, {}, "0", "none"},
       {"a straight Ferguson segment", Ferguson, {{0, 0, 0}, {100, 0, 0}}, {{100, 0, 0}, {100, 0, 0}}, 0.5, true,
-       {1, 0}, false, 0.0, {}},
+       {1, 0}, false, 0.0, {}, "0", "none"},
       {"a bend wider than the scene", Bezier, {{0, 0, 0}, {400, 10, 0}, {800, 0, 0}}, {}, 0.5, true, {1, 0}, false,
-       -40.0 * 800.0 / (800.0 * 800.0 * 800.0), {}},
+       -40.0 * 800.0 / (800.0 * 800.0 * 800.0), {}, "-0.00006250", "16000 (circle off the scene)"},
       {"coincident control points", Bezier, {{200, 200, 0}, {200, 200, 0}, {200, 200, 0}, {200, 200, 0}}, {}, 0.37,
-       false, {}, false, 0.0, {}},
-      {"the first two points coincident, at t = 0", Bezier, {{100, 100, 0}, {100, 100, 0}, {300, 100, 0}}, {}, 0.0,
-       false, {}, false, 0.0, {}},
+       false, {}, false, 0.0, {}, "none", "none"},
       {"zero tangent vectors on one point", Ferguson, {{50, 50, 0}, {50, 50, 0}}, {{0, 0, 0}, {0, 0, 0}}, 0.5, false,
-       {}, false, 0.0, {}},
+       {}, false, 0.0, {}, "none", "none"},
+      // Coincident first points: the velocity vanishes at t = 0, the next derivative gives the way.
+      {"a parabola with its first two points coincident, at t = 0", Bezier,
+       {{100, 100, 0}, {100, 100, 0}, {300, 100, 0}}, {}, 0.0, true, {1, 0}, false, 0.0, {}, "0", "none", 2},
+      // B = P0 + 6 P2 t^2 + ...: a cusp, its curvature unbounded; it bends to the right of (1, 1).
+      {"a cubic with its first two points coincident, at t = 0", Bezier,
+       {{100, 100, 0}, {100, 100, 0}, {300, 300, 0}, {500, 100, 0}}, {}, 0.0, true, {half, half}, false, 0.0, {},
+       "unbounded", "0", 2, true, -1.0},
+      // Arriving at t = 1 the way runs against the second derivative, from P1 towards P2.
+      {"a cubic with its last two points coincident, at t = 1", Bezier,
+       {{500, 100, 0}, {300, 300, 0}, {100, 100, 0}, {100, 100, 0}}, {}, 1.0, true, {-half, -half}, false, 0.0, {},
+       "unbounded", "0", 2, true, 1.0},
+      // x = 600 t^2, y = 200 t^4 near t = 0: the parabola y = x^2 / 1800, radius 900 at its vertex.
+      {"a quartic whose third derivative runs along its second, at t = 0", Bezier,
+       {{0, 0, 0}, {0, 0, 0}, {100, 0, 0}, {300, 0, 0}, {400, 200, 0}}, {}, 0.0, true, {1, 0}, true, 1.0 / 900.0,
+       {0, 900}, "0.001111", "900.0", 2},
+      {"a Ferguson segment leaving with a zero tangent vector", Ferguson, {{0, 0, 0}, {300, 0, 0}},
+       {{0, 0, 0}, {0, 300, 0}}, 0.0, true, {1800 / std::hypot(1800.0, 600.0), -600 / std::hypot(1800.0, 600.0)},
+       false, 0.0, {}, "unbounded", "0", 2, true, 1.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -444,7 +476,7 @@ TEST_F(Instruments, TangentNormalAndCircleWhereTheCurvatureIsKnownAndNoneWhereTh
     instrumentState.t = c.t;
     addCurve(c.type, c.points, c.tangents, true);
     stepInstruments();
-    const std::vector<DrawBatch> batches = recordingGl::batches();
+    const std::vector<DrawBatch> batches = strokes();
     ASSERT_EQ(batches.size(), (c.tangent ? 1u : 0u) + (c.circle ? 1u : 0u));
     EXPECT_TRUE(whiteNow());
     const PointAtT at = c.type == Bezier ? bezierAtT(static_cast<int>(c.points.size()), c.points.data(), c.t)
@@ -452,10 +484,23 @@ TEST_F(Instruments, TangentNormalAndCircleWhereTheCurvatureIsKnownAndNoneWhereTh
     const Frenet frenet = frenetAt(at);
     EXPECT_EQ(frenet.hasTangent, c.tangent);
     EXPECT_NEAR(frenet.curvature, c.curvature, 1e-12);
-    // The readout says the curvature, or that there is none.
+    EXPECT_EQ(frenet.unbounded, c.unbounded);
+    if (c.tangent) {
+      EXPECT_EQ(frenet.order, c.order);
+    }
+    // The readout says the curvature and the radius, or that there are none, and where the tangent
+    // comes from when the velocity gives none.
     const std::vector<Printed> readout = printedInRow(readoutRow);
-    ASSERT_EQ(readout.size(), 8u);
-    EXPECT_EQ(readout[7].text, c.tangent ? std::string(formatSignificant(c.curvature, 4)) : std::string("none"));
+    ASSERT_EQ(readout.size(), 4u);
+    EXPECT_EQ(readout[1].text, c.curvatureText);
+    EXPECT_EQ(readout[3].text, c.radiusText);
+    const std::vector<Printed> pointRow = printedInRow(readoutPointRow);
+    const bool noted = c.tangent && c.order > 1;
+    ASSERT_EQ(pointRow.size(), noted ? 7u : 6u);
+    if (noted) {
+      EXPECT_EQ(pointRow[6].text, "tangent from 2nd derivative");
+      EXPECT_EQ(pointRow[6].column, 44);
+    }
     if (!c.tangent) continue;
 
     // The unit tangent in red and the normal, a quarter turn towards the bend (to the left on a
@@ -471,7 +516,7 @@ TEST_F(Instruments, TangentNormalAndCircleWhereTheCurvatureIsKnownAndNoneWhereTh
     }
     EXPECT_NEAR(lines.vertices[1].x - lines.vertices[0].x, unitVectorLength * c.direction.x, 1e-3);
     EXPECT_NEAR(lines.vertices[1].y - lines.vertices[0].y, unitVectorLength * c.direction.y, 1e-3);
-    const double side = c.curvature < 0 ? -1.0 : 1.0;
+    const double side = c.side != 0.0 ? c.side : c.curvature < 0 ? -1.0 : 1.0;
     EXPECT_NEAR(lines.vertices[3].x - lines.vertices[2].x, -side * unitVectorLength * c.direction.y, 1e-3);
     EXPECT_NEAR(lines.vertices[3].y - lines.vertices[2].y, side * unitVectorLength * c.direction.x, 1e-3);
     if (!c.circle) continue;
@@ -489,7 +534,7 @@ TEST_F(Instruments, TangentNormalAndCircleWhereTheCurvatureIsKnownAndNoneWhereTh
   }
 }
 
-TEST_F(Instruments, FergusonCurvesShowThePointAndTangentVectorOnEverySegmentDrawn) {
+TEST_F(Instruments, FergusonCurvesShowThePointAndAThirdOfTheTangentVectorOnEverySegmentDrawn) {
   instrumentState.construction = true;
   instrumentState.t = 0.25;
   // Three points with tangent vectors and a fourth waiting for its own: two completed segments and
@@ -501,7 +546,7 @@ TEST_F(Instruments, FergusonCurvesShowThePointAndTangentVectorOnEverySegmentDraw
   drawFrame();
   recordingGl::reset();
   stepInstruments();
-  const std::vector<DrawBatch> batches = recordingGl::batches();
+  const std::vector<DrawBatch> batches = strokes();
   ASSERT_EQ(batches.size(), 3u);
   const ScenePoint preview[2] = {tangents[2], {700 - 650, 380 - 300, 0}};
   for (int s = 0; s < 3; ++s) {
@@ -523,17 +568,52 @@ TEST_F(Instruments, FergusonCurvesShowThePointAndTangentVectorOnEverySegmentDraw
     EXPECT_NEAR((b.vertices[0].x + b.vertices[1].x) / 2, x, 1e-3);
     EXPECT_NEAR(b.vertices[8].x, x, 1e-3);
     EXPECT_NEAR(b.vertices[8].y, y, 1e-3);
-    EXPECT_NEAR(b.vertices[9].x - b.vertices[8].x, vx, 1e-3);
-    EXPECT_NEAR(b.vertices[9].y - b.vertices[8].y, vy, 1e-3);
+    // A third of the vector: the last level of the segment's Bezier form, so it stays near the curve.
+    EXPECT_NEAR(b.vertices[9].x - b.vertices[8].x, vx / 3, 1e-3);
+    EXPECT_NEAR(b.vertices[9].y - b.vertices[8].y, vy / 3, 1e-3);
     EXPECT_TRUE(sameColour(b.colours[9], vectorAtTColour));
     EXPECT_TRUE(sameColour(b.colours[7], markColour));
   }
 
-  // Finished, the point waiting for its tangent vector is dropped and so is the preview.
+  // Finished, the point waiting for its tangent vector is dropped and so is the preview; the tangent
+  // vectors at the points, which the finished curve no longer shows, come first, in red, each from
+  // its point as the curve drew them while it was being built.
   curves[0]->finished = true;
+  curves[0]->pointCount = 3;
   recordingGl::reset();
   stepInstruments();
-  EXPECT_EQ(recordingGl::batches().size(), 2u);
+  const std::vector<DrawBatch> finished = strokes();
+  ASSERT_EQ(finished.size(), 3u);
+  const DrawBatch& vectors = finished[0];
+  ASSERT_EQ(vectors.mode, GL_LINES);
+  ASSERT_EQ(vectors.vertices.size(), 6u);
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(vectors.vertices[2 * i].x, points[i].x);
+    EXPECT_EQ(vectors.vertices[2 * i].y, points[i].y);
+    EXPECT_EQ(vectors.vertices[2 * i + 1].x, points[i].x + tangents[i].x);
+    EXPECT_EQ(vectors.vertices[2 * i + 1].y, points[i].y + tangents[i].y);
+    EXPECT_TRUE(sameColour(vectors.colours[2 * i + 1], tangentColour));
+  }
+  EXPECT_TRUE(whiteNow());
+  // Without T (C alone) they stay away, as on the finished curve itself.
+  instrumentState.construction = false;
+  instrumentState.curvature = true;
+  recordingGl::reset();
+  stepInstruments();
+  for (const DrawBatch& b : strokes()) EXPECT_FALSE(b.mode == GL_LINES && b.vertices.size() == 6u);
+
+  // At t = 0.5 on a wide arch the vector is (900, 0) from (400, 525): whole, it would end at x = 1300,
+  // off the scene; its third ends at 700.
+  resetEditorState();
+  instrumentState.construction = true;
+  instrumentState.t = 0.5;
+  addCurve(Ferguson, {{100, 300, 0}, {700, 300, 0}}, {{0, 900, 0}, {0, -900, 0}}, true);
+  stepInstruments();
+  const DrawBatch arch = strokes()[1];
+  EXPECT_NEAR(arch.vertices[8].x, 400.0, 1e-3);
+  EXPECT_NEAR(arch.vertices[8].y, 525.0, 1e-3);
+  EXPECT_NEAR(arch.vertices[9].x, 700.0, 1e-3);
+  EXPECT_NEAR(arch.vertices[9].y, 525.0, 1e-3);
 }
 
 TEST_F(Instruments, TheReadoutShowsTAndTheCurveBegunLastOnlyWhileAnInstrumentIsOn) {
@@ -541,6 +621,7 @@ TEST_F(Instruments, TheReadoutShowsTAndTheCurveBegunLastOnlyWhileAnInstrumentIsO
   addFinishedBezier({{300, 300, 0}, {400, 300, 0}});
   drawFrame();
   EXPECT_TRUE(printedInRow(readoutRow).empty()) << "nothing while every instrument is off";
+  EXPECT_TRUE(printedInRow(readoutPointRow).empty()) << "nothing while every instrument is off";
 
   struct Case {
     bool construction, curvature;
@@ -551,11 +632,13 @@ TEST_F(Instruments, TheReadoutShowsTAndTheCurveBegunLastOnlyWhileAnInstrumentIsO
     instrumentState.curvature = c.curvature;
     instrumentState.t = 0.25;
     drawFrame();
-    const std::vector<Printed> row = printedInRow(readoutRow);
-    ASSERT_EQ(row.size(), 8u);
-    const std::pair<int, const char*> expected[] = {{0, "t ="},  {4, "0.25"},   {15, "x ="},         {19, "325."},
-                                                    {31, "y ="}, {35, "300."}, {47, "curvature ="}, {59, "0."}};
-    for (size_t k = 0; k < 8; ++k) {
+    std::vector<Printed> row = printedInRow(readoutPointRow);
+    for (const Printed& p : printedInRow(readoutRow)) row.push_back(p);
+    const std::pair<int, const char*> expected[] = {{0, "t ="},          {4, "0.25"},  {12, "x ="}, {16, "325.0"},
+                                                    {28, "y ="},         {32, "300.0"}, {0, "curvature ="},
+                                                    {12, "0"},           {29, "r ="},   {33, "none"}};
+    ASSERT_EQ(row.size(), 10u);
+    for (size_t k = 0; k < 10; ++k) {
       EXPECT_EQ(row[k].column, expected[k].first);
       EXPECT_EQ(row[k].text, expected[k].second);
       EXPECT_EQ(row[k].set, 1);
@@ -568,9 +651,182 @@ TEST_F(Instruments, TheReadoutShowsTAndTheCurveBegunLastOnlyWhileAnInstrumentIsO
   recordingGl::reset();
   instrumentState.t = 1.0;
   drawFrame();
-  const std::vector<Printed> row = printedInRow(readoutRow);
+  const std::vector<Printed> row = printedInRow(readoutPointRow);
   ASSERT_EQ(row.size(), 2u);
-  EXPECT_EQ(row[1].text, "1.");
+  EXPECT_EQ(row[1].text, "1.00");
+  EXPECT_TRUE(printedInRow(readoutRow).empty());
+}
+
+// A point at t with the given coordinates, running along x with the given curvature.
+PointAtT pointWith(double x, double y, double curvature) {
+  PointAtT at{};
+  at.point = {x, y};
+  at.velocity = {1.0, 0.0};
+  at.acceleration = {0.0, curvature};
+  at.scale = std::fabs(x) > std::fabs(y) ? std::fabs(x) : std::fabs(y);
+  return at;
+}
+
+TEST_F(Instruments, TheReadoutSpeaksPlainNumbersThatFitTheRow) {
+  struct Case {
+    const char* what;
+    double t;
+    bool playing;
+    bool point;  // a curve begun last with a point at t
+    double x, y, curvature;
+    std::vector<const char*> texts;  // every field, in order: row 35, then row 36
+  };
+  const Case cases[] = {
+      {"t at 0", 0.0, false, false, 0, 0, 0, {"t =", "0.00"}},
+      {"t at 0.05", 0.05, false, false, 0, 0, 0, {"t =", "0.05"}},
+      {"t at 0.5", 0.5, false, false, 0, 0, 0, {"t =", "0.50"}},
+      {"t at 1", 1.0, false, false, 0, 0, 0, {"t =", "1.00"}},
+      {"t playing", 0.123, true, false, 0, 0, 0, {"t =", "0.123"}},
+      {"t playing on a hundredth", 0.5, true, false, 0, 0, 0, {"t =", "0.500"}},
+      {"t paused between hundredths", 0.42371, false, false, 0, 0, 0, {"t =", "0.424"}},
+      {"t paused just below 1", 0.99951, false, false, 0, 0, 0, {"t =", "1.000"}},
+      {"a point and a circle on the scene", 0.25, false, true, 80, -0.04, 1.0 / 366,
+       {"t =", "0.25", "x =", "80.0", "y =", "0.0", "curvature =", "0.002732", "r =", "366.0"}},
+      {"the nearest tenth rounds half up, away from zero", 0.25, false, true, -0.05, 0.25, -0.01,
+       {"t =", "0.25", "x =", "-0.1", "y =", "0.3", "curvature =", "-0.01000", "r =", "100.0"}},
+      {"the circle off the scene", 0.25, false, true, 1000000, -1000000, -0.0002656,
+       {"t =", "0.25", "x =", "1000000.0", "y =", "-1000000.0", "curvature =", "-0.0002656", "r =",
+        "3765 (circle off the scene)"}},
+      {"the radius of the issue's bend", 0.25, false, true, 400, 5, 1.0 / 3750,
+       {"t =", "0.25", "x =", "400.0", "y =", "5.0", "curvature =", "0.0002667", "r =", "3750 (circle off the scene)"}},
+      {"a straight piece", 0.25, false, true, 400, 300, 0.0,
+       {"t =", "0.25", "x =", "400.0", "y =", "300.0", "curvature =", "0", "r =", "none"}},
+      {"a small curvature, a long radius", 0.25, false, true, 400, 300, 1.234e-9,
+       {"t =", "0.25", "x =", "400.0", "y =", "300.0", "curvature =", "0.000000001234", "r =",
+        "810400000 (circle off the scene)"}},
+      // Past the widest plain texts the fields take the exponent form and still fit the row.
+      {"the widest values", 0.123, true, true, -12345678, -98765432.1, -1.234e-14,
+       {"t =", "0.123", "x =", "-1.235e+007", "y =", "-9.877e+007", "curvature =", "-1.234e-014", "r =",
+        "8.104e+013 (circle off the scene)"}},
+      {"a radius of 13 digits, and a tiny one", 0.25, false, true, 0, 0, 1e-12,
+       {"t =", "0.25", "x =", "0.0", "y =", "0.0", "curvature =", "1.e-012", "r =",
+        "1000000000000 (circle off the scene)"}},
+      {"a tight bend", 0.25, false, true, 0, 0, -12345.6,
+       {"t =", "0.25", "x =", "0.0", "y =", "0.0", "curvature =", "-12350", "r =", "0.00008100"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    recordingGl::reset();
+    const PointAtT at = pointWith(c.x, c.y, c.curvature);
+    drawReadout(c.t, c.playing, c.point ? &at : nullptr);
+    std::vector<Printed> fields = printedInRow(readoutPointRow);
+    const size_t pointFields = fields.size();
+    for (const Printed& p : printedInRow(readoutRow)) fields.push_back(p);
+    ASSERT_EQ(fields.size(), c.texts.size());
+    for (size_t k = 0; k < fields.size(); ++k) {
+      EXPECT_EQ(fields[k].text, c.texts[k]) << "field " << k;
+      // Inside the row's 72 cells, and clear of the next field on the row.
+      const int end = fields[k].column + static_cast<int>(fields[k].text.size());
+      EXPECT_LE(end, 72) << fields[k].text;
+      if (k + 1 < fields.size() && k + 1 != pointFields) {
+        EXPECT_LT(end, fields[k + 1].column) << fields[k].text << " runs into " << fields[k + 1].text;
+      }
+    }
+  }
+}
+
+TEST_F(Instruments, TheTangentFollowsTheFirstDerivativeThatDoesNotVanish) {
+  // n coincident points, then one more: at t = 0 derivatives 1 .. n - 1 vanish and the n-th does not.
+  for (int n : {2, 3, 7, highestTangentOrder, highestTangentOrder + 1}) {
+    SCOPED_TRACE(std::to_string(n) + " coincident points");
+    std::vector<ScenePoint> p(static_cast<size_t>(n), ScenePoint{-1000000, -1000000, 0});
+    p.push_back({-999000, -1000000, 0});
+    const PointAtT at = bezierAtT(n + 1, p.data(), 0.0);
+    const Frenet frenet = frenetAt(at);
+    ASSERT_EQ(frenet.hasTangent, n <= highestTangentOrder) << "none only past the highest order looked at";
+    if (!frenet.hasTangent) continue;
+    EXPECT_EQ(frenet.order, n);
+    EXPECT_EQ(frenet.tangent.x, 1.0);
+    EXPECT_EQ(frenet.tangent.y, 0.0);
+    // The widest note beside the widest coordinates still fits the row.
+    const Readout r = composeReadout(0.123, true, &at);
+    const ReadoutField& note = r.field[6];
+    EXPECT_EQ(note.row, readoutPointRow);
+    const std::string ordinal = n == 2 ? "2nd" : n == 3 ? "3rd" : std::to_string(n) + "th";
+    EXPECT_EQ(std::string(note.text), "tangent from " + ordinal + " derivative");
+    EXPECT_GT(note.column, r.field[5].column + static_cast<int>(std::string(r.field[5].text).size()));
+    EXPECT_LE(note.column + static_cast<int>(std::string(note.text).size()), 72);
+  }
+  // Between those points the velocity is there again.
+  const std::vector<ScenePoint> p = {{100, 100, 0}, {100, 100, 0}, {300, 300, 0}, {500, 100, 0}};
+  EXPECT_EQ(frenetAt(bezierAtT(4, p.data(), 0.01)).order, 1);
+}
+
+TEST_F(Instruments, TheTextRowsAreClearedOfEveryStrokeBeforeAnyTextIsPrinted) {
+  // A cubic and a Ferguson arch reaching from the readout's rows into the status line, with their
+  // construction and a circle about them.
+  addFinishedBezier({{20, 10, 0}, {200, 640, 0}, {600, 640, 0}, {780, 10, 0}});
+  addCurve(Ferguson, {{100, 30, 0}, {700, 30, 0}}, {{0, 900, 0}, {0, -900, 0}}, true);
+  instrumentState.construction = true;
+  instrumentState.curvature = true;
+  instrumentState.t = 0.3;
+  drawFrame();
+  const std::vector<GlCall>& calls = recordingGl::calls();
+  size_t lastStroke = 0, bands = 0, firstText = 0, textureOn = 0;
+  for (size_t k = 0; k < calls.size(); ++k) {
+    const GlCall& c = calls[k];
+    if (c.op == GlOp::Begin && c.i[0] != GL_QUADS) lastStroke = k;
+    if (c.op == GlOp::Begin && c.i[0] == GL_QUADS && bands == 0) bands = k;  // the first
+    if (c.op == GlOp::CallLists && firstText == 0) firstText = k;
+    if (c.op == GlOp::Enable && c.i[0] == GL_TEXTURE_2D && textureOn == 0) textureOn = k;
+  }
+  ASSERT_GT(bands, 0u);
+  EXPECT_LT(lastStroke, bands) << "a stroke after the bands crosses the text";
+  EXPECT_LT(bands, textureOn) << "the bands are drawn untextured";
+  EXPECT_LT(bands, firstText);
+  // Black: the status line's row across the scene, then each readout field's cells (a glyph is 16
+  // units wide, 11 apart), and nothing else, so the curves and the crosshair show between them.
+  const std::vector<DrawBatch> all = recordingGl::batches();
+  std::vector<DrawBatch> quads(all.begin() + static_cast<std::ptrdiff_t>(strokes().size()), all.end());
+  const std::vector<Printed> readout = [] {
+    std::vector<Printed> fields = printedInRow(readoutPointRow);
+    for (const Printed& p : printedInRow(readoutRow)) fields.push_back(p);
+    return fields;
+  }();
+  ASSERT_EQ(quads.size(), 1 + readout.size());
+  const auto expectQuad = [](const DrawBatch& q, float left, float right, float bottom) {
+    ASSERT_EQ(q.mode, GL_QUADS);
+    ASSERT_EQ(q.vertices.size(), 4u);
+    const ScenePoint corners[4] = {{left, bottom, 0}, {right, bottom, 0}, {right, bottom + 16, 0}, {left, bottom + 16, 0}};
+    for (size_t k = 0; k < 4; ++k) {
+      EXPECT_TRUE(q.colours[k].x == 0.0f && q.colours[k].y == 0.0f && q.colours[k].z == 0.0f);
+      EXPECT_EQ(q.vertices[k].x, corners[k].x) << "vertex " << k;
+      EXPECT_EQ(q.vertices[k].y, corners[k].y) << "vertex " << k;
+    }
+  };
+  expectQuad(quads[0], -1, 799, 584);
+  for (size_t k = 0; k < readout.size(); ++k) {
+    SCOPED_TRACE(readout[k].text);
+    const Printed& f = readout[k];
+    expectQuad(quads[k + 1], static_cast<float>(11 * f.column),
+               static_cast<float>(11 * (f.column + static_cast<int>(f.text.size())) + 5),
+               static_cast<float>(584 - 16 * f.row));
+  }
+  // Every text of the frame comes after them: the readout and then the status line.
+  EXPECT_FALSE(printedInRow(readoutRow).empty());
+  EXPECT_FALSE(printedInRow(0).empty());
+  EXPECT_TRUE(whiteNow());
+
+  // While a note holds the last row the readout gives way, and the note's row is cleared whole.
+  showBottomNote("Saved splinora-001 .splinora .svg .png");
+  recordingGl::reset();
+  drawFrame();
+  const std::vector<DrawBatch> withNote = recordingGl::batches();
+  const std::vector<DrawBatch> noteQuads(withNote.begin() + static_cast<std::ptrdiff_t>(strokes().size()),
+                                         withNote.end());
+  ASSERT_EQ(noteQuads.size(), 2u);
+  expectQuad(noteQuads[0], -1, 799, 584);
+  expectQuad(noteQuads[1], -1, 799, 584 - 16 * readoutRow);
+  EXPECT_TRUE(printedInRow(readoutPointRow).empty());
+  ASSERT_EQ(printedInRow(readoutRow).size(), 1u);
+  EXPECT_EQ(printedInRow(readoutRow)[0].text, "Saved splinora-001 .splinora .svg .png");
+  fakePlatform::setMilliseconds(4000);  // the note's time is over: no later test sees it
+  EXPECT_FALSE(bottomNoteShowing());
 }
 
 TEST_F(Instruments, TheSecondHelpScreenWhileIIsHeldAndTheFirstStaysAsItWas) {
@@ -578,7 +834,7 @@ TEST_F(Instruments, TheSecondHelpScreenWhileIIsHeldAndTheFirstStaysAsItWas) {
   drawFrame();
   std::vector<Printed> help;
   for (const Printed& p : printedTexts())
-    if (p.row >= 3 && p.row <= 19) help.push_back(p);
+    if (p.row >= 3 && p.row <= 20) help.push_back(p);
   ASSERT_GE(help.size(), 12u);
   EXPECT_EQ(help[0].text, "Instruments: the curve at a parameter t");
   EXPECT_EQ(help[0].column, 10);
@@ -666,14 +922,14 @@ TEST_F(Instruments, WithoutScratchMemoryThePolygonAndThePointAreStillDrawn) {
   addFinishedBezier(polygon(3, 8));
   failingAllocation::failNextOnly();
   stepInstruments();
-  std::vector<DrawBatch> batches = recordingGl::batches();
+  std::vector<DrawBatch> batches = strokes();
   ASSERT_EQ(batches.size(), 2u);
   EXPECT_EQ(batches[0].vertices.size(), 8u);
   EXPECT_EQ(batches[1].vertices.size(), 8u);
   EXPECT_TRUE(whiteNow());
   recordingGl::reset();
   stepInstruments();
-  EXPECT_EQ(recordingGl::batches().size(), 8u);  // the next frame draws every level again
+  EXPECT_EQ(strokes().size(), 8u);  // the next frame draws every level again
 }
 
 }  // namespace

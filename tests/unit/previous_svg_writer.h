@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "editor/curve.h"
@@ -10,17 +11,24 @@
 
 namespace previousSvg {
 
-
 constexpr const char* white = "#ffffff";
 constexpr const char* blue = "#0000ff";
 constexpr const char* red = "#ff0000";
 
-// A scene point in the picture's units: x as it is, y counted down from the top row 599. Nine
-// significant digits give back every float exactly.
-inline void putPoint(std::string& out, float x, float y) {
-  char text[64];
-  std::snprintf(text, sizeof text, " %.9g %.9g", static_cast<double>(x), 599.0 - static_cast<double>(y));
+// The fewest significant digits from nine up that read back as the very value.
+inline void putNumber(std::string& out, double value) {
+  char text[40];
+  for (int digits = 9; digits <= 17; ++digits) {
+    std::snprintf(text, sizeof text, " %.*g", digits, value);
+    if (std::strtod(text, nullptr) == value) break;
+  }
   out += text;
+}
+
+// A scene point at the PNG's pixel coordinates, (x + 1, 600 - y).
+inline void putPoint(std::string& out, float x, float y) {
+  putNumber(out, static_cast<double>(x) + 1.0);
+  putNumber(out, 600.0 - static_cast<double>(y));
 }
 
 inline void putPoint(std::string& out, const ScenePoint& p) { putPoint(out, p.x, p.y); }

@@ -343,7 +343,7 @@ TEST_F(SaveDrawing, ProgramsSavingIntoOneFolderAtOnceNeverShareANumber) {
     ASSERT_GE(owner, 0) << text;
     ++savedBy[owner];
     // The SVG of the same save: the same saver's line from its first point.
-    EXPECT_NE(svg.find("M " + std::to_string(10 * (owner + 1)) + " 579 L 300 199"), std::string::npos) << svg;
+    EXPECT_NE(svg.find("M " + std::to_string(10 * (owner + 1) + 1) + " 580 L 301 200"), std::string::npos) << svg;
   }
   for (int k = 0; k < savers; ++k) EXPECT_EQ(savedBy[k], savesEach) << "saver " << k;
 }

@@ -172,7 +172,7 @@ TEST_F(SaveQueue, TheFramesGoOnWhileASaveIsWrittenASecondSWaitsAndTheNotesComeIn
   EXPECT_GT(fs::file_size(first), std::string("splinora drawing 1\n").size());
   std::ifstream svg(saves / "splinora-002.svg");
   const std::string picture((std::istreambuf_iterator<char>(svg)), std::istreambuf_iterator<char>());
-  EXPECT_NE(picture.find("M 100 499 C 200 99 400 549 700 299"), std::string::npos) << picture;
+  EXPECT_NE(picture.find("M 101 500 C 201 100 401 550 701 300"), std::string::npos) << picture;
   passWith(0);
   EXPECT_EQ(printedNote().rfind("Saved splinora-002 .splinora .svg .png in ", 0), 0u) << printedNote();
   EXPECT_FALSE(savesPending());

@@ -1,5 +1,6 @@
 // The SVG against the frame: every strip and line the frame draws is a path of the picture, in the
-// same order and colour, its points within half a unit of the drawn vertices (y turned down).
+// same order and colour, its points within half a unit of where the scene's projection puts the drawn
+// vertices in the window; and whole points on the pixels the rasteriser lights for them.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/scene.h"
 #include "drawing/drawing_curves.h"
 #include "editor/frame.h"
 #include "picture/svg_writer.h"
@@ -32,9 +34,32 @@ std::string hexColour(const ScenePoint& c) {
   return text;
 }
 
+// Where the scene's projection puts a scene point in an 800 x 600 window, in pixels from the top-left
+// corner: taken from the viewport and the orthographic projection the scene really sets.
+struct WindowPlace {
+  double left, right, bottom, top;  // the projection's scene range
+  double width, height;             // the viewport's
+  Point2 at(double x, double y) const {
+    return {(x - left) / (right - left) * width, height - (y - bottom) / (top - bottom) * height};
+  }
+};
+
+WindowPlace projectedScene() {
+  recordingGl::reset();
+  resizeScene(800, 600);
+  const std::vector<GlCall> ortho = recordingGl::callsOf(GlOp::Ortho);
+  const std::vector<GlCall> viewport = recordingGl::callsOf(GlOp::Viewport);
+  EXPECT_EQ(ortho.size(), 1u);
+  EXPECT_EQ(viewport.size(), 1u);
+  recordingGl::reset();
+  if (ortho.empty() || viewport.empty()) return {};
+  return {ortho[0].d[0], ortho[0].d[1], ortho[0].d[2], ortho[0].d[3], static_cast<double>(viewport[0].i[2]),
+          static_cast<double>(viewport[0].i[3])};
+}
+
 // The frame's strokes: each strip whole, each pair of a GL_LINES batch on its own; not the text,
-// nor the crosshair, which the picture leaves out.
-std::vector<Piece> drawnPieces() {
+// nor the crosshair, which the picture leaves out. In window pixels, which are the picture's units.
+std::vector<Piece> drawnPieces(const WindowPlace& place) {
   std::vector<Piece> out;
   bool crosshair = true;
   for (const DrawBatch& b : recordingGl::batches()) {
@@ -43,7 +68,7 @@ std::vector<Piece> drawnPieces() {
       crosshair = false;
       continue;
     }
-    auto at = [&](std::size_t v) { return Point2{b.vertices[v].x, 599.0 - b.vertices[v].y}; };
+    auto at = [&](std::size_t v) { return place.at(b.vertices[v].x, b.vertices[v].y); };
     if (b.mode == GL_LINE_STRIP) {
       Piece piece{hexColour(b.colours[0]), {}};
       for (std::size_t v = 0; v < b.vertices.size(); ++v) piece.points.push_back(at(v));
@@ -94,8 +119,8 @@ std::vector<SvgPath> svgPaths(const std::string& svg) {
   return out;
 }
 
-void expectPictureMatchesFrame(const std::string& svg) {
-  const std::vector<Piece> drawn = drawnPieces();
+void expectPictureMatchesFrame(const WindowPlace& place, const std::string& svg) {
+  const std::vector<Piece> drawn = drawnPieces(place);
   const std::vector<SvgPath> paths = svgPaths(svg);
   ASSERT_EQ(paths.size(), drawn.size());
   for (std::size_t p = 0; p < paths.size(); ++p) {
@@ -125,10 +150,11 @@ class SvgPicture : public ::testing::Test {
 
   static void drawAndCompare(const Drawing& drawing, int32_t pointerX, int32_t pointerY) {
     resetEditorState();
+    const WindowPlace place = projectedScene();
     ASSERT_EQ(addDrawingCurves(drawing), AddResult::Added);
     fakePlatform::setPointer(pointerX, pointerY);
     drawFrame();
-    expectPictureMatchesFrame(writeSvg({static_cast<float>(pointerX), static_cast<float>(599 - pointerY), 0.0f}));
+    expectPictureMatchesFrame(place, writeSvg({static_cast<float>(pointerX), static_cast<float>(599 - pointerY), 0.0f}));
   }
 };
 
@@ -177,6 +203,39 @@ TEST_F(SvgPicture, APictureOfSeveralCurvesKeepsTheirOrderAndIsOneDocument) {
   EXPECT_NE(svg.find("width=\"800\" height=\"600\" viewBox=\"0 0 800 600\""), std::string::npos);
   EXPECT_NE(svg.find("<rect width=\"800\" height=\"600\" fill=\"#000000\"/>"), std::string::npos);
   EXPECT_EQ(svg.substr(svg.size() - 7), "</svg>\n");
+}
+
+// Pixels Mesa's rasteriser lit in the saved PNG (the desktop programs, measured): a line leaving a
+// whole point lights the pixel that point is the bottom-left corner of; lines along pixel edges light
+// the pixels left of and below the edge. The SVG has each point within half a pixel of the lit
+// pixel's centre, on its square, in both cases.
+TEST_F(SvgPicture, WholePointsLieOnThePixelsTheRasteriserLitForThem) {
+  struct Case {
+    const char* what;
+    Drawing drawing;
+    const char* colour;
+    std::size_t point;
+    int column, row;
+  };
+  const Case cases[] = {
+      {"a curve's first point, the curve rising to the right", {{{Bezier, true, {120, 100, 250, 500}, {}}}}, "#ffffff", 0,
+       121, 499},
+      {"the corner of a guide running right, then up to the pointer", {{{Bezier, false, {300, 150, 420, 150}, {}}}},
+       "#0000ff", 1, 420, 450},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    resetEditorState();
+    ASSERT_EQ(addDrawingCurves(c.drawing), AddResult::Added);
+    const std::vector<SvgPath> paths = svgPaths(writeSvg({420.0f, 250.0f, 0.0f}));
+    const SvgPath* path = nullptr;
+    for (const SvgPath& p : paths)
+      if (path == nullptr && p.colour == c.colour) path = &p;
+    ASSERT_NE(path, nullptr);
+    ASSERT_GT(path->points.size(), c.point);
+    EXPECT_LE(std::fabs(path->points[c.point].x - (c.column + 0.5)), 0.5) << path->points[c.point].x;
+    EXPECT_LE(std::fabs(path->points[c.point].y - (c.row + 0.5)), 0.5) << path->points[c.point].y;
+  }
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-"""The page's buttons for the keys, each by its label: one press and release of its key (Finish of the
-right button, at the crosshair; Help holding H until pressed again), Bezier, Ferguson and Help
+"""The page's buttons for the keys, each by its label: one press and release of its key (Finish ending
+the curves at their placed points; Help holding H until pressed again), Bezier, Ferguson and Help
 showing what the program has, Full screen asked for within the click, End ending with Escape's
 code; pressed with a pointer they leave the focus on the canvas, and Tab reaches each one with its
 focus shown."""
@@ -10,7 +10,7 @@ import page
 import scenario
 from drawing_test import bezier_at, lerp, text_band
 
-LABELS = ["New curve", "Bezier", "Ferguson", "Finish", "Delete all", "Help", "Full screen", "End"]
+LABELS = ["New curve", "Bezier", "Ferguson", "Finish", "Take back", "Delete all", "Help", "Full screen", "End"]
 HELP_AREA = (100, 47, 740, 320)
 
 
@@ -57,19 +57,22 @@ class Controls(scenario.Scenario):
                 self.assertEqual(self.focused(), "splinora-canvas")
 
     def test_new_curve_finish_and_delete_all(self):
-        p0, p1, p2 = (150, 480), (350, 180), (560, 420)
+        p0, p1, p2, p3 = (150, 480), (350, 180), (560, 420), (700, 150)
         page.press_control(self.page, "New curve")
-        for spot in (p0, p1):
+        for spot in (p0, p1, p2):
             self.page.click(*spot)
-        self.page.move(*p2)
-        quadratic = [bezier_at([p0, p1, p2], t) for t in (0.25, 0.5, 0.75)]
-        self.page.wait_shot(lambda s: all(self.drawn(s, q) for q in quadratic)
+        self.page.move(*p3)
+        cubic = [bezier_at([p0, p1, p2, p3], t) for t in (0.25, 0.5, 0.75)]
+        self.page.wait_shot(lambda s: all(self.drawn(s, q) for q in cubic)
                             and self.drawn(s, lerp(p0, p1, 0.5), page.is_blue), what="the curve the button began")
-        # Finish from the keyboard, so the pointer stays on the canvas: the curve ends at the crosshair.
+        # Finish from the keyboard, so the pointer stays on the canvas: the curve ends at its last placed
+        # point all the same, not at the crosshair.
         page.control(self.page, "Finish").send_keys(Keys.ENTER)
         self.page.settle()
+        quadratic = [bezier_at([p0, p1, p2], t) for t in (0.25, 0.5, 0.75)]
         self.page.wait_shot(lambda s: all(self.drawn(s, q) for q in quadratic)
                             and not self.drawn(s, lerp(p0, p1, 0.5), page.is_blue), what="the curve finished")
+        self.assertFalse(self.drawn(self.page.shot(), cubic[1]), "the crosshair taken as the last point")
         page.press_control(self.page, "Delete all")
         self.page.wait_shot(lambda s: not any(self.drawn(s, q) for q in quadratic), what="Delete all")
 

@@ -1,6 +1,10 @@
 """The instruments at t on the page, with real keys and clicks, judged from screenshots in canvas
-pixels: a cubic drawn by clicks, T shows the de Casteljau levels where they must be, Right five times
-moves them to t = 0.75, T again gives back the picture from before T."""
+pixels: a cubic drawn by clicks, T shows the de Casteljau levels where they must be and the readout
+reads t, the point, the curvature and the radius in plain numbers, Right five times moves them to
+t = 0.75, T again gives back the picture from before T."""
+import os
+import struct
+
 from selenium.webdriver.common.actions.mouse_button import MouseButton
 from selenium.webdriver.common.keys import Keys
 
@@ -30,6 +34,56 @@ def is_yellow(c):
     return c[0] > 150 and c[1] > 150 and c[2] < 90
 
 
+class Glyphs:
+    """The glyphs of the page's own font (data/font.bmp): 16 x 16 cells of 16 x 16 texels, grey levels
+    with row 0 at the top of the picture."""
+
+    def __init__(self, path):
+        with open(path, "rb") as f:
+            data = f.read()
+        offset, = struct.unpack_from("<I", data, 10)
+        width, height = struct.unpack_from("<ii", data, 18)
+        assert data[:2] == b"BM" and width == 256 and height == 256, "the font is not the 256 x 256 picture"
+        # Rows bottom first, 3 bytes a pixel, red last.
+        self.grey = [[data[offset + (255 - y) * 768 + x * 3 + 2] for x in range(256)] for y in range(256)]
+
+    def texel(self, c, i, j):
+        """Texel (i, j) of the glyph the program prints for character c in glyph set 1."""
+        cell = ord(c) + 96
+        return self.grey[cell // 16 * 16 + j][cell % 16 * 16 + i]
+
+
+def read_row(shot, glyphs, row):
+    """A text row as printed, glyph by glyph: each cell against every glyph of the font, as drawn over
+    black with the glyph before it reaching five pixels into the cell; trailing spaces dropped."""
+    text, before = "", " "
+    for column in range(72):
+        seen = [[shot.at(11 * column + 1 + i, 16 * row + j)[0] for i in range(11)] for j in range(16)]
+        best, best_score = "?", None
+        for code in range(32, 127):
+            c = chr(code)
+            score = 0
+            for j in range(16):
+                for i in range(11):
+                    g = glyphs.texel(c, i, j) / 255.0
+                    p = glyphs.texel(before, i + 11, j) / 255.0 if i < 5 else 0.0
+                    d = seen[j][i] - round(255 * (g + p * (1 - g)))
+                    score += d * d
+            if best_score is None or score < best_score:
+                best, best_score = c, score
+        text += best
+        before = best
+    return text.rstrip(" ")
+
+
+def row_of(pieces):
+    """The text a row shows with these pieces at their columns."""
+    text = ""
+    for column, piece in pieces:
+        text = text.ljust(column) + piece
+    return text
+
+
 # A cubic below the help screen's first row and above the readout row, and where the pointer rests.
 CUBIC = [(100, 450), (180, 200), (450, 180), (560, 450)]
 PARKED = (700, 100)
@@ -56,13 +110,8 @@ class Instruments(scenario.Scenario):
 
     @staticmethod
     def readout_shown(shot):
-        # Text row 36: canvas rows 577 to 590; "t = " and the number from column 4.
-        return shot.lit_count(0, 577, 40, 590) > 20
-
-    @staticmethod
-    def fourth_character(shot):
-        # Column 7 of row 36 is lit by "0.75", not by "0.5".
-        return shot.lit_count(78, 577, 87, 590) > 0
+        # Text row 35, canvas rows 560 to 575: "t =" in its first three columns.
+        return shot.lit_count(0, 561, 33, 574) > 20
 
     @staticmethod
     def same_scene(a, b):
@@ -79,10 +128,11 @@ class Instruments(scenario.Scenario):
         before = self.page.wait_shot(lambda s: s.near(*top, page.is_white), what="the finished cubic")
         self.assertFalse(before.near(*lerp(CUBIC[0], CUBIC[1], 0.5), page.is_blue), "a finished curve has no polygon")
 
+        glyphs = Glyphs(os.path.join(page.PAGE_DIR, "data", "font.bmp"))
         self.page.tap("t")
         shot = self.page.wait_shot(lambda s: self.levels_shown(s, 0.5), what="the construction at t = 0.5")
         self.assertTrue(self.readout_shown(shot), "the readout line")
-        self.assertFalse(self.fourth_character(shot), "t reads 0.5")
+        self.assertEqual(read_row(shot, glyphs, 35)[:8], "t = 0.50")
 
         for _ in range(5):
             self.page.tap(Keys.ARROW_RIGHT)
@@ -91,7 +141,10 @@ class Instruments(scenario.Scenario):
         self.assertFalse(shot.near(*lerp(old[1][0], old[1][1], 0.5), is_green), "level 1 stayed at t = 0.5")
         self.assertFalse(shot.near(*lerp(old[2][0], old[2][1], 0.25), is_yellow), "level 2 stayed at t = 0.5")
         self.assertFalse(self.square_at(shot, old[3][0]), "the square stayed at t = 0.5")
-        self.assertTrue(self.fourth_character(shot), "t reads 0.75")
+        # At t = 0.75 the cubic is at scene (452.96875, 298.0625) (scene y = 599 - canvas y), its
+        # curvature -0.0039012 (it turns right as t grows), radius 256.33: as on the desktop programs.
+        self.assertEqual(read_row(shot, glyphs, 35), row_of([(0, "t = 0.75"), (12, "x = 453.0"), (28, "y = 298.1")]))
+        self.assertEqual(read_row(shot, glyphs, 36), row_of([(0, "curvature = -0.003901"), (29, "r = 256.3")]))
 
         self.page.tap("t")
         self.page.wait_shot(lambda s: self.same_scene(s, before), what="the picture from before T")

@@ -61,7 +61,7 @@ class Share(scenario.Scenario):
             self.press(label)
             self.page.wait(lambda: self.downloaded() == name, 20, "the download of " + name)
         self.assertEqual(self.saved_text("splinora-001.splinora"), CUBIC_TEXT)
-        self.assertIn('d="M 120 480 C 260 150 520 170 690 450"', self.saved_text("splinora-002.svg"))
+        self.assertIn('d="M 121 481 C 261 151 521 171 691 451"', self.saved_text("splinora-002.svg"))
         # The picture is the frame as shown: the canvas's own pixels below the status line.
         png = bytes(self.page.script("return Array.from(FS.readFile('/Downloads/splinora-003.png'))"))
         picture = page.decode_png(png)

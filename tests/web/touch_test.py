@@ -67,18 +67,20 @@ class Touch(scenario.Scenario):
         self.page.wait_shot(lambda s: all(self.drawn(s, p) for p in on_curve) and all(self.drawn(s, e, page.is_blue)
                                                                                      for e in edges),
                             what="the cubic of three taps and a drag, with its polygon")
-        # Tapping "Finish" below the canvas leaves the pointer where the finger lifted: the curve
-        # keeps its fourth point and loses its polygon.
+        # "Finish" ends the curve at its last placed point, the third tap: the drag placed none, so
+        # the curve is the quadratic of the three taps, without its polygon.
         self.tap_control("Finish")
-        shot = self.page.wait_shot(lambda s: all(self.drawn(s, p) for p in on_curve)
-                                   and not any(self.drawn(s, e, page.is_blue) for e in edges),
-                                   what="the cubic finished by the button")
+        placed = control[:3]
+        finished = [bezier_at(placed, t) for t in (0.2, 0.4, 0.6, 0.8)]
+        shot = self.page.wait_shot(lambda s: all(self.drawn(s, p) for p in finished)
+                                   and not any(self.drawn(s, e, page.is_blue) for e in edges[:2]),
+                                   what="the curve of the three taps finished by the button")
         self.keep("touch-finished.png")
         # A tap taken twice (by its touch and again by the mouse events the browser makes of it), or a
         # drag taken for a tap, would have given a curve through other points.
-        self.assertFalse(self.drawn(shot, bezier_at(control[1:], 0.5)), "a point too many")
+        self.assertFalse(self.drawn(shot, on_curve[1]), "the drag's end taken for a point")
         self.assertFalse(self.drawn(shot, bezier_at([control[0], control[0], control[1], control[1], control[2],
-                                                     control[2], control[3]], 0.3)), "taps taken twice")
+                                                     control[2]], 0.3)), "taps taken twice")
 
     def test_second_finger_tap_is_the_right_button(self):
         # Two points placed, the first finger down on the third spot, a second finger taps far
@@ -165,9 +167,10 @@ class Phone(scenario.Scenario):
         self.page.wait_canvas()
         self.page.wait(lambda: not self.page.script("return document.getElementById('splinora-controls').querySelector('button').disabled"),
                        10, "the buttons to work")
-        heights = self.page.script("""return Array.from(document.querySelectorAll('#splinora-controls button'))
+        heights = self.page.script("""return Array.from(document.querySelectorAll('#splinora-controls button, ' +
+                                                                   '#splinora-instruments button'))
                                       .map(b => b.getBoundingClientRect().height);""")
-        self.assertEqual(len(heights), 8)
+        self.assertEqual(len(heights), 9 + 8)  # the keys' buttons and the instruments'
         self.assertTrue(all(h >= 44 for h in heights), heights)
         if PICTURES:
             with open(os.path.join(PICTURES, "phone-portrait.png"), "wb") as picture:
