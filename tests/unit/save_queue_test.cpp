@@ -95,7 +95,10 @@ class SaveQueue : public ::testing::Test {
   void SetUp() override {
     resetEditorState();
     fakeShell::reset();
-    fakePlatform::setMilliseconds(100000);
+    // A minute on from the test before, so that no note of its saves is still showing.
+    static uint32_t clock = 100000;
+    clock += 60000;
+    fakePlatform::setMilliseconds(clock);
     fs::create_directories(saves);
     setSaveFolder(saves.string());
     handed.clear();
