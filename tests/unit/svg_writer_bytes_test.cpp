@@ -17,11 +17,14 @@
 namespace {
 
 // Whole numbers as the pointer gives them, fractions, and the edges of the printed forms: nine
-// digits and ten, the exponent forms, -0, subnormals, the largest float, infinities and NaN.
+// digits and ten, the exponent forms, -0, subnormals, the largest float, infinities and NaN; and
+// where x + 1 or 600 - y is 0, a power of two (whose neighbours are not evenly spaced), a whole
+// number past 10^9, or a value next to a whole one.
 float seededCoordinate(uint64_t& state) {
   static const float edges[] = {0.0f, -0.0f, 599.0f, 600.0f, 1e-30f, 1.4e-45f, -3e38f,
                                 std::numeric_limits<float>::max(), 999999999.0f, 1e9f, 123456789.5f, 0.1f,
-                                -0.000123f, 1e10f, 99999.99f,
+                                -0.000123f, 1e10f, 99999.99f, -1.0f, 0.5f, -0.75f, 0x1p-20f, 0x1p30f,
+                                1073741823.0f, 599.99994f, 600.00006f, 0x1.fffffep-2f,
                                 std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()};
   const uint64_t kind = nextSeededRandom(state) % 8;
   const uint64_t r = nextSeededRandom(state);
