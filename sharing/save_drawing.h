@@ -14,10 +14,11 @@ const std::string& saveFolder();
 // nothing that was there is replaced, and two programs saving at once take two numbers; the drawing
 // itself is never touched.
 //
-// startSave does in the frame only what must be done there: it reads the frame's pixels back and
-// copies the curves, the pointer and the folder, then queues the rest (sharing/save_queue.h); the
-// note comes once the files are written, on the first frame after (deliverWrittenSaves). When the
-// copy finds no memory the note says so and nothing else happens.
+// startSave does in the frame only what must be done there: it reads the scene's pixels
+// (sharing/scene_pixels.h) and copies the curves, the pointer and the folder, then queues the rest
+// (sharing/save_queue.h); the note and the listener come once the files are written, on the main
+// thread at the next pass after (deliverWrittenSaves). When the copy finds no memory the note says so
+// and nothing else happens.
 void startSave();
 // The whole save at once: startSave, then waiting for it (and any queued before it) and its note.
 void saveDrawing();
