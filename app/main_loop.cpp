@@ -11,6 +11,7 @@
 #include "instruments/instruments.h"
 #include "sharing/open_drawing.h"
 #include "sharing/save_drawing.h"
+#include "sharing/save_queue.h"
 #include "sharing/scene_pixels.h"
 #include "system/input_state.h"
 #include "system/platform.h"
@@ -37,6 +38,8 @@ bool startProgram() {
 }
 
 PassResult runFramePass() {
+  // The saves written since the last pass say so on this frame's bottom row.
+  deliverWrittenSaves();
   const bool drew = active;
   if (drew) {
     beginFrameInput();
@@ -47,7 +50,9 @@ PassResult runFramePass() {
     drawFrame();
     if (saving) {
       keys.down[vk::S] = 0;
-      saveDrawing();
+      // Only the pixels and a copy of the curves are taken here; the files are written on the save
+      // queue while the next frames run.
+      startSave();
       endSceneCapture();
     }
   }
@@ -56,6 +61,8 @@ PassResult runFramePass() {
   if (!done) shellPresent();
   if (keys.down[vk::F1]) {  // looked at even when Escape ends the program
     keys.down[vk::F1] = 0;
+    // The saves are done first: a switch whose new window cannot be made ends the program at once.
+    finishQueuedSaves();
     destroyAppWindow();
     fullscreen = !fullscreen;
     if (!createAppWindow(windowTitle, sceneWidth, sceneHeight, sceneBits, fullscreen))
@@ -68,6 +75,8 @@ PassResult runFramePass() {
 }
 
 int endProgram() {
+  // Every S pressed is written before the program goes, its note shown as the window's last.
+  finishQueuedSaves();
   destroyAppWindow();
   return shellExitCode();
 }

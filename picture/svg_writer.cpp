@@ -1,10 +1,12 @@
 // The SVG writer: it walks the curves in the order and with the pieces the editing step draws them.
 #include "picture/svg_writer.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
-#include "editor/curve.h"
 #include "geometry/bezier_vertex.h"
 
 namespace {
@@ -13,15 +15,65 @@ constexpr const char* white = "#ffffff";
 constexpr const char* blue = "#0000ff";
 constexpr const char* red = "#ff0000";
 
-// The fewest significant digits that read back as the very value (a float plus a whole number may
-// need more than the float's own nine), so that whole numbers stay short.
-void putNumber(std::string& out, double value) {
-  char text[40];
+// The number form: the fewest significant digits from nine up that read back as the very value (a
+// float plus a whole number may need more than the float's own nine), printed as "%.*g" prints them,
+// so that whole numbers stay short. This is that rule as printf and strtod apply it, digit count by
+// digit count: the reference the faster forms below must match byte for byte.
+char* putNumberByPrintf(char* at, double v) {
+  int length = 0;
   for (int digits = 9; digits <= 17; ++digits) {
-    std::snprintf(text, sizeof text, " %.*g", digits, value);
-    if (std::strtod(text, nullptr) == value) break;
+    length = std::snprintf(at, 32, "%.*g", digits, v);
+    if (std::strtod(at, nullptr) == v) break;
   }
-  out += text;
+  return at + length;
+}
+
+#ifdef __cpp_lib_to_chars
+// The significant digits of a printed number, leading zeros and the point left out.
+int significantDigits(const char* from, const char* to, char* digits) {
+  int n = 0;
+  for (const char* c = from; c != to && *c != 'e'; ++c)
+    if (*c >= '0' && *c <= '9' && (n > 0 || *c != '0')) digits[n++] = *c;
+  while (n > 0 && digits[n - 1] == '0') --n;
+  return n;
+}
+#endif
+
+char* putNumber(char* at, double v) {
+  if (v == std::trunc(v) && std::fabs(v) < 1e9) {
+    // Below 10^9 a whole number reads back from nine digits, which print it as its digits alone,
+    // -0 with its sign.
+    if (std::signbit(v)) *at++ = '-';
+    uint32_t whole = static_cast<uint32_t>(std::fabs(v));
+    char reversed[10];
+    int n = 0;
+    do {
+      reversed[n++] = static_cast<char>('0' + whole % 10);
+      whole /= 10;
+    } while (whole != 0);
+    while (n > 0) *at++ = reversed[--n];
+    return at;
+  }
+#ifdef __cpp_lib_to_chars
+  if (std::isfinite(v)) {
+    // The shortest form that reads back says how many digits the rule needs: fewer digits never
+    // read back, and at nine or fewer the nine-digit rounding is that very number. Beyond nine the
+    // rounding to that many digits is nearly always the shortest form again; where it is not, the
+    // rule itself decides.
+    char shortest[32];
+    const char* shortestEnd = std::to_chars(shortest, shortest + sizeof shortest, v, std::chars_format::scientific).ptr;
+    char wanted[20];
+    const int needed = significantDigits(shortest, shortestEnd, wanted);
+    char* end = std::to_chars(at, at + 32, v, std::chars_format::general, needed < 9 ? 9 : needed).ptr;
+    if (needed <= 9) return end;
+    char got[20];
+    const int gotCount = significantDigits(at, end, got);
+    if (gotCount == needed && std::memcmp(got, wanted, static_cast<std::size_t>(needed)) == 0) return end;
+  }
+#endif
+  // Infinities, NaN and the rare rounding above; and every number where the standard library has
+  // no floating-point to_chars yet (the page's).
+  return putNumberByPrintf(at, v);
 }
 
 // A scene point in the picture's units, which are the PNG's pixels (pixel column c spans c..c+1,
@@ -32,8 +84,13 @@ void putNumber(std::string& out, double value) {
 // has its centre within half a pixel of the path. Pixel centres instead (half a pixel further right
 // and up) would put whole points mid-pixel but leave curve pixels up to 1.1 pixels off the path.
 void putPoint(std::string& out, float x, float y) {
-  putNumber(out, static_cast<double>(x) + 1.0);
-  putNumber(out, 600.0 - static_cast<double>(y));
+  char text[80];
+  char* at = text;
+  *at++ = ' ';
+  at = putNumber(at, static_cast<double>(x) + 1.0);
+  *at++ = ' ';
+  at = putNumber(at, 600.0 - static_cast<double>(y));
+  out.append(text, static_cast<std::size_t>(at - text));
 }
 
 void putPoint(std::string& out, const ScenePoint& p) { putPoint(out, p.x, p.y); }
@@ -103,6 +160,20 @@ void putFerguson(std::string& out, const Curve& curve, bool guides) {
     putFergusonSegment(out, curve.points + i, curve.tangents + i, guides);
 }
 
+// The segment an unfinished Ferguson curve previews, as the editing step forms it (fergusonPreview)
+// but toward the given pointer: a save writes its picture after the frame, when the live pointer
+// may have moved on.
+bool previewToward(const Curve& curve, const ScenePoint& pointer, const ScenePoint*& ends, ScenePoint pair[2]) {
+  const int32_t n = curve.pointCount;
+  const int32_t m = curve.tangentCount;
+  if (curve.finished || curve.type != Ferguson || m == 0 || m >= n) return false;
+  ends = &curve.points[n - 2];
+  pair[0] = curve.tangents[m - 1];
+  const ScenePoint& last = curve.points[n - 1];
+  pair[1] = {pointer.x - last.x, pointer.y - last.y, -last.z};
+  return true;
+}
+
 void putCurve(std::string& out, const Curve& curve, const ScenePoint& pointer) {
   if (curve.type == Bezier) {
     putBezier(out, bezierControlCount(curve), curve.points, !curve.finished);
@@ -117,22 +188,49 @@ void putCurve(std::string& out, const Curve& curve, const ScenePoint& pointer) {
   if (n > 0 && m == 0) putLine(out, curve.points[n - 1], pointer, red);
   const ScenePoint* ends = nullptr;
   ScenePoint pair[2];
-  if (fergusonPreview(curve, ends, pair)) putFergusonSegment(out, ends, pair, true);
+  if (previewToward(curve, pointer, ends, pair)) putFergusonSegment(out, ends, pair, true);
   if (n > 0 && m == n) putLine(out, curve.points[n - 1], pointer, blue);
   if (m == 1) putLine(out, curve.points[0], tipOf(curve.points[0], curve.tangents[0]), red);
   putFerguson(out, curve, true);
 }
 
+// Room for a curve's text, so the picture grows its one buffer a few times at most: a point takes
+// up to 34 bytes, a path's words 40.
+std::size_t roomFor(const Curve& curve) {
+  const std::size_t points = curve.type == Bezier ? static_cast<std::size_t>(bezierPieces + 1 + curve.pointCount + 1)
+                                                  : static_cast<std::size_t>(curve.tangentCount) * 10 + 8;
+  return points * 20 + 200;
+}
+
+constexpr const char* head =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"800\" height=\"600\" viewBox=\"0 0 800 600\">\n"
+    "<rect width=\"800\" height=\"600\" fill=\"#000000\"/>\n"
+    "<g fill=\"none\" stroke-width=\"1\">\n";
+constexpr const char* tail = "</g>\n</svg>\n";
+
 }  // namespace
 
 std::string writeSvg(const ScenePoint& pointer) {
-  std::string out =
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"800\" height=\"600\" viewBox=\"0 0 800 600\">\n"
-      "<rect width=\"800\" height=\"600\" fill=\"#000000\"/>\n"
-      "<g fill=\"none\" stroke-width=\"1\">\n";
+  std::size_t room = 400;
+  for (int32_t i = 0; i < curveCount; ++i)
+    if (curves[i] != nullptr) room += roomFor(*curves[i]);
+  std::string out;
+  out.reserve(room);
+  out += head;
   for (int32_t i = 0; i < curveCount; ++i)
     if (curves[i] != nullptr) putCurve(out, *curves[i], pointer);
-  out += "</g>\n</svg>\n";
+  out += tail;
+  return out;
+}
+
+std::string writeSvg(const Curve* records, int32_t count, const ScenePoint& pointer) {
+  std::size_t room = 400;
+  for (int32_t i = 0; i < count; ++i) room += roomFor(records[i]);
+  std::string out;
+  out.reserve(room);
+  out += head;
+  for (int32_t i = 0; i < count; ++i) putCurve(out, records[i], pointer);
+  out += tail;
   return out;
 }

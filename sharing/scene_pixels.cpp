@@ -80,14 +80,18 @@ void endSceneCapture() {
   capturedList = 0;
 }
 
-std::vector<uint8_t> readScenePixels(int32_t width, int32_t height) {
-  std::vector<uint8_t> rgb(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
+void readScenePixels(int32_t width, int32_t height, uint8_t* rgb) {
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   finishList();
   if (shownAt(width, height)) {
-    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
-  } else if (!readDrawnAgain(width, height, rgb.data())) {
-    readShown(width, height, rgb.data());
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rgb);
+  } else if (!readDrawnAgain(width, height, rgb)) {
+    readShown(width, height, rgb);
   }
+}
+
+std::vector<uint8_t> readScenePixels(int32_t width, int32_t height) {
+  std::vector<uint8_t> rgb(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
+  readScenePixels(width, height, rgb.data());
   return rgb;
 }

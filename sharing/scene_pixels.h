@@ -25,3 +25,5 @@ void endSceneCapture();
 // frame just drawn, read where it was drawn at that size, else drawn again off screen at that size,
 // else what the window shows, each pixel taken from the shown pixel its centre falls in.
 std::vector<uint8_t> readScenePixels(int32_t width, int32_t height);
+// The same into width x height x 3 bytes the caller has, so that it chooses how to get them.
+void readScenePixels(int32_t width, int32_t height, uint8_t* rgb);

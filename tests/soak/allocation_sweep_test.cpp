@@ -1,11 +1,12 @@
 // The allocation sweep: a fixed editing session (font loaded, a Bezier curve past 132 points, a
-// Ferguson curve, 200 curves at once, an F1 switch, the instruments on for a few frames among them,
+// Ferguson curve, an S, 200 curves at once, an F1 switch, the instruments on for a few frames among them,
 // each drawing a construction) replayed once for every allocation it makes,
 // refusing exactly that one, and again refusing it and every later one; then with refusals at
 // random. Every run must keep the model, free all it took and show only the expected boxes.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,7 @@ const std::vector<Step>& editingSession() {
     inputDriver::tap(s, vk::Two);
     tapThenFrame(s, vk::Space);
     for (int k = 0; k < 13; ++k) clickAt(s, 200 + k);
+    tapThenFrame(s, vk::S);  // a save of both curves, the Ferguson one open: its copy must touch nothing
     tapThenFrame(s, vk::RightButton);
     tapThenFrame(s, vk::K);
 
@@ -96,6 +98,9 @@ Outcome runSession(Refusal refusal, int64_t n) {
   for (size_t k = 0; completed && k < steps.size(); ++k) completed = run.step(steps[k]);
   run.finish();
   failingAllocation::allowAll();
+  // The save's files, so that every run saves under the same number.
+  for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator("."))
+    if (entry.path().filename().string().rfind("splinora-", 0) == 0) std::filesystem::remove(entry.path());
   return {run.failure(), failingAllocation::nothrowAllocations(), failingAllocation::refusals(), run.frames(),
           completed};
 }

@@ -2,6 +2,7 @@
 #include "tests/soak/checked_run.h"
 
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "app/main_loop.h"
@@ -9,6 +10,7 @@
 #include "editor/curve.h"
 #include "instruments/curvature_drawing.h"
 #include "instruments/instrument_state.h"
+#include "sharing/save_queue.h"
 #include "system/input_state.h"
 #include "tests/support/failing_allocation.h"
 #include "tests/support/fake_platform.h"
@@ -54,6 +56,10 @@ CheckedRun::CheckedRun() {
   fakeShell::reset();
   ruleCheckingGl::reset();
   model_.reset();
+  // The first thread of a process leaves a block behind in the C library's cache of thread stacks,
+  // for the next thread to reuse; S's save queue starts one, so one is made and joined before the
+  // heap is counted.
+  std::thread([] {}).join();
   heapAtStart_ = programHeapBytes();
 }
 
@@ -134,6 +140,9 @@ bool CheckedRun::step(const inputDriver::Step& s) {
   const int64_t refusedBefore = failingAllocation::refusals();
   const ruleCheckingGl::Counts countsBefore = ruleCheckingGl::counts();
   const PassResult result = inputDriver::apply(s);
+  // A save the pass queued is written and handed back before the checks, so the heap and the
+  // refusals they look at are the pass's own and no save is still at work on another thread.
+  finishQueuedSaves();
   ++frames_;
   afterFrame(result, refusedBefore, countsBefore);
   if (result == PassResult::CreationFailed) {

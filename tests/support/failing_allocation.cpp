@@ -2,6 +2,7 @@
 // throwing forms (used by the tests and GoogleTest) are untouched.
 #include "tests/support/failing_allocation.h"
 
+#include <mutex>
 #include <new>
 
 #include "tests/support/seeded_random.h"
@@ -9,6 +10,9 @@
 namespace {
 
 enum class Mode { Never, Only, From, Random };
+
+// The save queue's worker allocates while the frames go on, so the count is kept under a lock.
+std::mutex lock;
 
 Mode mode = Mode::Never;
 int64_t target = 0;  // Only, From: the allocation, counted from arming, that is refused first
@@ -19,6 +23,7 @@ int64_t count = 0;
 int64_t refused = 0;
 
 void arm(Mode newMode, int64_t n) {
+  std::lock_guard<std::mutex> hold(lock);
   mode = newMode;
   target = n;
   armedAt = count;
@@ -48,8 +53,12 @@ namespace failingAllocation {
 void failAfter(int skip) { arm(Mode::From, static_cast<int64_t>(skip) + 1); }
 void failNextOnly() { arm(Mode::Only, 1); }
 void allowAll() { arm(Mode::Never, 0); }
-int nothrowAllocations() { return static_cast<int>(count); }
+int nothrowAllocations() {
+  std::lock_guard<std::mutex> hold(lock);
+  return static_cast<int>(count);
+}
 void resetCount() {
+  std::lock_guard<std::mutex> hold(lock);
   armedAt -= count;  // an armed mode keeps counting from where it was armed
   count = 0;
   refused = 0;
@@ -59,12 +68,17 @@ void refuseOnly(int64_t n) { arm(Mode::Only, n); }
 void refuseFrom(int64_t n) { arm(Mode::From, n); }
 void refuseAtRandom(uint64_t seed, unsigned perThousand) {
   arm(Mode::Random, 0);
+  std::lock_guard<std::mutex> hold(lock);
   randomState = seed;
   chance = perThousand;
 }
-int64_t refusals() { return refused; }
+int64_t refusals() {
+  std::lock_guard<std::mutex> hold(lock);
+  return refused;
+}
 
 bool refuseAllocation() {
+  std::lock_guard<std::mutex> hold(lock);
   ++count;
   const bool refuse = decide();
   if (refuse) ++refused;

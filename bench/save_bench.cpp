@@ -1,0 +1,136 @@
+// The frame in which S is pressed against the frame before it, on the heavy scene and on one
+// 10,000-point curve (null OpenGL, so the pixels read back are black), with the save queued as the
+// program does it and with the whole save in the frame; and the SVG writer against the snprintf
+// writer it replaced.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "bench/null_gl.h"
+#include "editor/curve.h"
+#include "editor/frame.h"
+#include "picture/svg_writer.h"
+#include "sharing/save_drawing.h"
+#include "sharing/save_queue.h"
+#include "system/input_state.h"
+#include "tests/support/fake_platform.h"
+#include "tests/unit/previous_svg_writer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Whole-number control points inside the scene, as the editor makes them (as curve_bench does).
+std::vector<ScenePoint> editorPoints(int count, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::uniform_int_distribution<int> x(0, 799), y(0, 599);
+  std::vector<ScenePoint> points(static_cast<size_t>(count));
+  for (ScenePoint& p : points) p = {static_cast<float>(x(rng)), static_cast<float>(y(rng)), 0.0f};
+  return points;
+}
+
+void emptyScene() {
+  deleteAllCurves();
+  std::memset(keys.down, 0, sizeof keys.down);
+  fakePlatform::reset();
+}
+
+// 200 unfinished curves of 20 points, Bezier and Ferguson alternating, as curve_bench's heavy frame.
+void heavyScene() {
+  emptyScene();
+  for (int i = 0; i < maxCurves; ++i) {
+    const bool bezier = i % 2 == 0;
+    const std::vector<ScenePoint> placed = editorPoints(21, 100u + static_cast<unsigned>(i));
+    Curve* curve = new Curve{nullptr, 20, nullptr, 0, bezier ? Bezier : Ferguson, false};
+    curve->points = new ScenePoint[bezier ? 21 : 20];
+    std::memcpy(curve->points, placed.data(), (bezier ? 21 : 20) * sizeof(ScenePoint));
+    if (!bezier) {
+      curve->tangentCount = 19;
+      curve->tangents = new ScenePoint[19];
+      for (int k = 0; k < 19; ++k) curve->tangents[k] = {placed[k].y - 300.0f, 300.0f - placed[k].x, 0.0f};
+    }
+    curves[i] = curve;
+  }
+  curveCount = maxCurves;
+}
+
+// One unfinished Bezier curve of 10,000 control points (9,999 placed and the rubber band).
+void longCurve() {
+  emptyScene();
+  constexpr int count = 10000;
+  const std::vector<ScenePoint> placed = editorPoints(count, 5);
+  Curve* curve = new Curve{new ScenePoint[count], count - 1, nullptr, 0, Bezier, false};
+  std::memcpy(curve->points, placed.data(), count * sizeof(ScenePoint));
+  curves[0] = curve;
+  curveCount = 1;
+}
+
+enum class Pass { FrameOnly, QueuedSave, WholeSaveInTheFrame };
+
+// One frame with the pointer moving, as curve_bench's frames; with S it is the main loop's frame
+// with S. Timed by hand, so that writing the queued save and removing its files stay outside.
+void frame(benchmark::State& state, void (*scene)(), Pass pass) {
+  scene();
+  const fs::path folder = fs::temp_directory_path() / ("splinora-save-bench-" + std::to_string(getpid()));
+  fs::create_directories(folder);
+  setSaveFolder(folder.string());
+  nullGl::reset();
+  int step = 0;
+  for (auto _ : state) {
+    ++step;
+    fakePlatform::setPointer(100 + step % 600, 50 + (step * 7) % 500);
+    fakePlatform::setCounter(step * 16667);
+    const auto start = std::chrono::steady_clock::now();
+    beginFrameInput();
+    drawFrame();
+    if (pass == Pass::QueuedSave) startSave();
+    if (pass == Pass::WholeSaveInTheFrame) saveDrawing();
+    const auto end = std::chrono::steady_clock::now();
+    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    if (pass != Pass::FrameOnly) {
+      finishQueuedSaves();
+      for (const fs::directory_entry& entry : fs::directory_iterator(folder)) fs::remove(entry.path());
+    }
+  }
+  setSaveFolder("");
+  fs::remove_all(folder);
+  deleteAllCurves();
+}
+
+BENCHMARK_CAPTURE(frame, heavy/frameOnly, heavyScene, Pass::FrameOnly)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(frame, heavy/withS, heavyScene, Pass::QueuedSave)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(frame, heavy/withWholeSave, heavyScene, Pass::WholeSaveInTheFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(frame, longCurve/frameOnly, longCurve, Pass::FrameOnly)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(frame, longCurve/withS, longCurve, Pass::QueuedSave)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(frame, longCurve/withWholeSave, longCurve, Pass::WholeSaveInTheFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+const ScenePoint pointer{320.0f, 359.0f, 0.0f};
+
+void svg(benchmark::State& state, void (*scene)(), bool previous) {
+  scene();
+  pointerPos = {320, 240};  // the snprintf writer's preview follows the live pointer: the same point
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    const std::string text = previous ? previousSvg::writeSvg(pointer) : writeSvg(pointer);
+    bytes = text.size();
+    benchmark::DoNotOptimize(text.data());
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+  deleteAllCurves();
+}
+
+BENCHMARK_CAPTURE(svg, heavy/snprintf, heavyScene, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(svg, heavy/now, heavyScene, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(svg, longCurve/snprintf, longCurve, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(svg, longCurve/now, longCurve, false)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
