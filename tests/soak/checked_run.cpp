@@ -7,6 +7,7 @@
 #include "app/main_loop.h"
 #include "app/shell.h"
 #include "editor/curve.h"
+#include "history/curve_history.h"
 #include "instruments/curvature_drawing.h"
 #include "instruments/instrument_state.h"
 #include "system/input_state.h"
@@ -183,8 +184,13 @@ void CheckedRun::afterFrame(PassResult result, int64_t refusedBefore, const rule
     if (!fakeShell::windowOpen()) fail("no window after the pass");
     if (fakeShell::pointerShowCount() != -1) fail("the pointer is not hidden once while the window is open");
   }
-  // With no curve left the program holds nothing on the heap: what a pass allocates it frees.
-  if (model_.slotCount() == 0) checkHeap("with no curves");
+  // With no curve left the program holds nothing on the heap but its history (what K or an F1 switch
+  // deleted, to bring it back): what a pass allocates it frees. The history is emptied to see that;
+  // the end checks it frees itself.
+  if (model_.slotCount() == 0) {
+    clearCurveHistory();
+    checkHeap("with no curves");
+  }
 }
 
 void CheckedRun::finish() {
