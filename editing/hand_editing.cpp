@@ -94,7 +94,10 @@ void stepHandEditing() {
 
   switch (taken.hold) {
     case Hold::None:
-      if (click) take(pointer, reach);
+      if (!click) break;
+      take(pointer, reach);
+      // Pressed and let go before this frame (a tap, a touchpad's click): a click, so it is carried.
+      if (taken.hold == Hold::Dragged && !keyHeldByMessages(vk::LeftButton)) taken.hold = Hold::Carried;
       break;
     case Hold::Dragged:
       follow(pointer);
