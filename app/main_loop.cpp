@@ -7,6 +7,7 @@
 #include "app/lifecycle.h"
 #include "app/program_arguments.h"
 #include "app/shell.h"
+#include "editing/editing_help.h"
 #include "editing/editing_keys.h"
 #include "editing/hand_editing.h"
 #include "editor/curve_journal.h"
@@ -35,7 +36,10 @@ void endEditing() {
 
 bool startProgram() {
   // The instruments stand above the editor, which cannot name them: the frame calls them through this.
-  frameInstrumentsStep = stepInstruments;
+  frameInstrumentsStep = [] {
+    stepInstruments();
+    drawEditingHelp();
+  };
   // So are the editing by hand and the history; every change of the curves is a step from here on,
   // a point held by hand being put down before any other change.
   frameEditingStep = stepEditingKeys;
