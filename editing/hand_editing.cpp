@@ -100,13 +100,15 @@ void stepHandEditing() {
       if (taken.hold == Hold::Dragged && !keyHeldByMessages(vk::LeftButton)) taken.hold = Hold::Carried;
       break;
     case Hold::Dragged:
-      follow(pointer);
-      if (!keyHeldByMessages(vk::LeftButton)) {
-        if (taken.moved)
-          putDownHeldPoint();
-        else
-          taken.hold = Hold::Carried;  // a click on a handle: it is carried until the next click
-      }
+      // Let go: the point stays where the last frame with the button held put it. A move seen in the
+      // same frame as the release may have come after it (a click, then the pointer away), and must
+      // not drag what the click picked up.
+      if (keyHeldByMessages(vk::LeftButton))
+        follow(pointer);
+      else if (taken.moved)
+        putDownHeldPoint();
+      else
+        taken.hold = Hold::Carried;  // a click on a handle: it is carried until the next click
       break;
     case Hold::Carried:
       follow(pointer);

@@ -53,8 +53,9 @@ class HandEditing : public ::testing::Test {
     setKeyState(vk::LeftButton, true);
     passAt(x0, y0);
     passAt((x0 + x1) / 2, (y0 + y1) / 2);
-    setKeyState(vk::LeftButton, false);
     passAt(x1, y1);
+    setKeyState(vk::LeftButton, false);
+    passAt(x1 + 50, y1 + 50);  // a move seen with the release is not the drag's
   }
   static ScenePoint point(int slot, int index) { return curves[slot]->points[index]; }
   static ScenePoint tangent(int slot, int index) { return curves[slot]->tangents[index]; }
