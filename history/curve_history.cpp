@@ -225,7 +225,7 @@ void sayUnrecorded() {
 
 // --- the journal's four calls ---
 
-void beginChange(CurveChange change) {
+void openStep(CurveChange change) {
   if (depth++ > 0) return;
   openKind = change;
   openCountBefore = curveCount;
@@ -233,7 +233,7 @@ void beginChange(CurveChange change) {
   snapshotCount = 0;
 }
 
-void slotChanging(int32_t slot) {
+void copyBeforeChange(int32_t slot) {
   if (depth == 0 || openFailed || slot < 0 || slot >= maxCurves || snapshotTaken[slot] || curves[slot] == nullptr)
     return;
   const Curve& c = *curves[slot];
@@ -258,7 +258,7 @@ void slotChanging(int32_t slot) {
   ++snapshotCount;
 }
 
-bool keepDeleted(int32_t slot, Curve* curve) {
+bool takeDeletedRecord(int32_t slot, Curve* curve) {
   if (depth == 0 || slot < 0 || slot >= maxCurves) return false;
   // Even after a failed snapshot the curve is taken: it is freed at the change's end, as the set would.
   deleted[slot] = curve;
@@ -331,7 +331,7 @@ void keepWithinLimits() {
   while (done + redo > 1 && (done + redo > limits.steps || bytesHeld > limits.bytes)) dropOldest();
 }
 
-void endChange() {
+void closeStep() {
   if (depth == 0 || --depth > 0) return;
   const int32_t countAfter = curveCount;
   int32_t changed = 0;
@@ -363,7 +363,7 @@ void endChange() {
   if (openFailed) sayUnrecorded();
 }
 
-const CurveJournal journal = {beginChange, slotChanging, keepDeleted, endChange};
+const CurveJournal journal = {openStep, copyBeforeChange, takeDeletedRecord, closeStep};
 
 // --- undo and redo ---
 

@@ -1,6 +1,9 @@
 // Editing by hand and the history with real input: a cubic's control point dragged in edit mode and
 // the curve where it must be, Ctrl+Z giving back the picture before the drag pixel for pixel, K and
 // an F1 switch undone, and a point picked up with a click and put down with the next.
+#include <cstdlib>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "tests/e2e/scenario.h"
@@ -124,6 +127,79 @@ TEST_F(Editing, AClickPicksAPointUpAndTheNextPutsItDown) {
   ASSERT_NO_FATAL_FAILURE(click(w, carried));
   ASSERT_NO_FATAL_FAILURE(movePointerAmidCurves(w, 700, 250));
   expectCurve(w, {p0, p1, carried, p3}, "put down where the second click was");
+}
+
+// The pictures of the editing section of docs/first-curves.md (tools/make-walkthrough.sh): the cubic in
+// edit mode with its handles, and a control point dragged with the construction at t on.
+class EditingWalkthrough : public Editing {
+ protected:
+  void SetUp() override {
+    const char* dir = std::getenv("SPLINORA_WALKTHROUGH_DIR");
+    if (dir == nullptr || *dir == '\0')
+      GTEST_SKIP() << "makes the walkthrough's pictures only when SPLINORA_WALKTHROUGH_DIR names their folder "
+                      "(tools/make-walkthrough.sh)";
+    pictureDir = dir;
+    Scenario::SetUp();
+  }
+  void TearDown() override {
+    if (session) Scenario::TearDown();
+  }
+  static bool isGreen(Rgb c) { return c.g >= 200 && c.r <= 60 && c.b <= 60; }
+
+  // Saves the window's picture once every sight holds in it; fails there otherwise.
+  void keepWhen(const WindowInfo& w, const std::string& name, const std::function<bool(const Snapshot&)>& sights) {
+    Snapshot shot;
+    const bool held = waitUntil(
+        [&] {
+          shot = session->capture(w.x, w.y, w.width, w.height);
+          return sights(shot);
+        },
+        effectTimeout);
+    ASSERT_TRUE(held) << name << " is not saved: not everything it shows is there";
+    ASSERT_EQ(shot.width, 800);
+    ASSERT_EQ(shot.height, 600);
+    ASSERT_TRUE(shot.writePpm(pictureDir + "/" + name + ".ppm"));
+  }
+  bool curveIn(const Snapshot& shot, const WindowInfo& w, const std::vector<Spot>& control) const {
+    for (double t : {0.25, 0.5, 0.75}) {
+      const Spot p = bezierAt(control, t);
+      if (!colourNear(shot, w, p.x, sceneYOf(p), isWhite)) return false;
+    }
+    return true;
+  }
+  bool handlesIn(const Snapshot& shot, const WindowInfo& w, const std::vector<Spot>& control) const {
+    for (const Spot& p : control)
+      if (!colourNear(shot, w, p.x + 3, sceneYOf(p), isGreen)) return false;
+    return true;
+  }
+  std::string pictureDir;
+};
+
+TEST_F(EditingWalkthrough, AControlPointDraggedWithTheConstructionOn) {
+  WindowInfo w;
+  ASSERT_NO_FATAL_FAILURE(startWindowed(exactScreen, w));
+  ASSERT_NO_FATAL_FAILURE(drawCubicAndEdit(w));
+  ASSERT_NO_FATAL_FAILURE(movePointerAmidCurves(w, 700, 150));
+  const std::vector<Spot> cubic{p0, p1, p2, p3};
+  ASSERT_NO_FATAL_FAILURE(keepWhen(w, "17-edit-mode", [&](const Snapshot& s) {
+    return curveIn(s, w, cubic) && handlesIn(s, w, cubic);
+  }));
+
+  ASSERT_NO_FATAL_FAILURE(tapKey(w, "t"));
+  ASSERT_NO_FATAL_FAILURE(movePointerAmidCurves(w, static_cast<int>(p1.x), static_cast<int>(p1.y)));
+  const Spot moved{330, 170};
+  session->pressButton(1, true);
+  ASSERT_NO_FATAL_FAILURE(frameSeesInput(w));
+  session->movePointer(static_cast<int>(moved.x), static_cast<int>(moved.y));
+  const std::vector<Spot> dragged{p0, moved, p2, p3};
+  // Level 1 at t = 0.5: the first edge's middle runs between the first two edges' middles.
+  const Spot a = lerp(p0, moved, 0.5), b = lerp(moved, p2, 0.5);
+  const Spot level1 = lerp(a, b, 0.5);
+  ASSERT_NO_FATAL_FAILURE(keepWhen(w, "18-point-dragged-with-construction", [&](const Snapshot& s) {
+    return curveIn(s, w, dragged) && colourNear(s, w, level1.x, sceneYOf(level1), isGreen);
+  }));
+  session->pressButton(1, false);
+  ASSERT_NO_FATAL_FAILURE(frameSeesInput(w));
 }
 
 }  // namespace
