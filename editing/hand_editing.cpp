@@ -125,6 +125,7 @@ void drawEditMode(bool readoutShown) {
   glEnable(GL_TEXTURE_2D);
   printText(0, readoutShown ? editRowAbove : editRow, editLine, 1);
   glDisable(GL_TEXTURE_2D);
+  glLoadIdentity();  // the text leaves its translation, and the instruments draw after it
 }
 
 void resetHandEditing() {

@@ -192,9 +192,9 @@ TEST_F(EditingWalkthrough, AControlPointDraggedWithTheConstructionOn) {
   ASSERT_NO_FATAL_FAILURE(frameSeesInput(w));
   session->movePointer(static_cast<int>(moved.x), static_cast<int>(moved.y));
   const std::vector<Spot> dragged{p0, moved, p2, p3};
-  // Level 1 at t = 0.5: the first edge's middle runs between the first two edges' middles.
+  // Level 1 at t = 0.5 joins the middles of the polygon's edges: a point a quarter along its first edge.
   const Spot a = lerp(p0, moved, 0.5), b = lerp(moved, p2, 0.5);
-  const Spot level1 = lerp(a, b, 0.5);
+  const Spot level1 = lerp(a, b, 0.25);
   ASSERT_NO_FATAL_FAILURE(keepWhen(w, "18-point-dragged-with-construction", [&](const Snapshot& s) {
     return curveIn(s, w, dragged) && colourNear(s, w, level1.x, sceneYOf(level1), isGreen);
   }));

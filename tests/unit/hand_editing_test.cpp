@@ -12,6 +12,7 @@
 #include "editor/curve_journal.h"
 #include "editor/frame.h"
 #include "history/curve_history.h"
+#include "instruments/instruments.h"
 #include "sharing/open_drawing.h"
 #include "tests/support/editor_state.h"
 
@@ -186,6 +187,29 @@ TEST_F(HandEditing, HandlesShowOnEveryPointAndTheCurveFollowsInTheSameFrame) {
   tap(vk::E);
   passAt(0, 0);
   EXPECT_EQ(recordingGl::batches().size(), plain);
+}
+
+// The edit mode's line is text, which leaves its translation behind: every stroke drawn after it in the
+// frame (the instruments' construction, the cells cleared under their text) is drawn untranslated.
+TEST_F(HandEditing, NoStrokeIsDrawnWhereTheTextLeftItsTranslation) {
+  open("splinora drawing 1\nbezier finished 100 100 200 300 300 100 400 150\n");
+  frameInstrumentsStep = stepInstruments;
+  tap(vk::E);
+  tap(vk::T);
+  passAt(500, 500);
+  passAt(510, 500);
+  frameInstrumentsStep = nullptr;
+  bool translated = false;
+  int strokes = 0;
+  for (GlOp op : recordingGl::ops()) {
+    if (op == GlOp::LoadIdentity) translated = false;
+    if (op == GlOp::Translatef) translated = true;
+    if (op == GlOp::Begin) {
+      EXPECT_FALSE(translated) << "stroke " << strokes;
+      ++strokes;
+    }
+  }
+  EXPECT_GT(strokes, 5);  // the crosshair, the curve, the handles, the construction's levels
 }
 
 }  // namespace
