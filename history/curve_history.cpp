@@ -534,3 +534,31 @@ int32_t undoableSteps() { return done; }
 int32_t redoableSteps() { return redo; }
 std::size_t historyBytes() { return bytesHeld; }
 bool lastChangeUnrecorded() { return unrecorded; }
+
+void visitHistoryBlocks(void (*visit)(const void* block, void* context), void* context) {
+  const auto seen = [&](const void* block) {
+    if (block != nullptr) visit(block, context);
+  };
+  for (int32_t k = 0; k < done + redo; ++k) {
+    const Step* step = at(k);
+    seen(step);
+    seen(step->changes);
+    for (int32_t j = 0; j < step->changeCount; ++j) {
+      seen(step->changes[j].points.beforeMiddle);
+      seen(step->changes[j].points.afterMiddle);
+      seen(step->changes[j].tangents.beforeMiddle);
+      seen(step->changes[j].tangents.afterMiddle);
+    }
+    seen(step->away);
+    if (step->away == nullptr) continue;
+    const int32_t moved = step->countBefore > step->countAfter ? step->countBefore - step->countAfter
+                                                               : step->countAfter - step->countBefore;
+    for (int32_t j = 0; j < moved; ++j) {
+      const Curve* c = step->away[j];
+      if (c == nullptr) continue;
+      seen(c);
+      if (c->pointCount > 0) seen(c->points);
+      if (c->tangentCount > 0) seen(c->tangents);
+    }
+  }
+}

@@ -42,3 +42,7 @@ std::size_t historyBytes();
 // Whether the newest change could not be kept as a step (memory ran out): the history was emptied,
 // and the bottom row said so. Cleared by the next step kept.
 bool lastChangeUnrecorded();
+
+// Calls `visit` with the start of every heap block the history holds (its steps and the curves they
+// keep): what a check of the heap counts as the history's.
+void visitHistoryBlocks(void (*visit)(const void* block, void* context), void* context);

@@ -1,6 +1,6 @@
 // The allocation sweep: a fixed editing session (font loaded, a Bezier curve past 132 points, a
 // Ferguson curve, 200 curves at once, an F1 switch, the instruments on for a few frames among them,
-// each drawing a construction) replayed once for every allocation it makes,
+// each drawing a construction, K and the F1 switch undone and redone) replayed once for every allocation it makes,
 // refusing exactly that one, and again refusing it and every later one; then with refusals at
 // random. Every run must keep the model, free all it took and show only the expected boxes.
 #include <gtest/gtest.h>
@@ -31,6 +31,14 @@ void tapThenFrame(std::vector<Step>& steps, int code) {
   inputDriver::frame(steps);
 }
 
+// Ctrl with a key, then a frame: the history's undo (Z) or redo (Y).
+void withControlThenFrame(std::vector<Step>& steps, int code) {
+  inputDriver::keyDown(steps, vk::Control);
+  inputDriver::tap(steps, code);
+  inputDriver::keyUp(steps, vk::Control);
+  inputDriver::frame(steps);
+}
+
 const std::vector<Step>& editingSession() {
   static const std::vector<Step> steps = [] {
     std::vector<Step> s;
@@ -51,6 +59,13 @@ const std::vector<Step>& editingSession() {
     for (int k = 0; k < 13; ++k) clickAt(s, 200 + k);
     tapThenFrame(s, vk::RightButton);
     tapThenFrame(s, vk::K);
+    // K undone, done again, undone: the two curves back; then undo and redo of the finish.
+    withControlThenFrame(s, vk::Z);
+    withControlThenFrame(s, vk::Y);
+    withControlThenFrame(s, vk::Z);
+    withControlThenFrame(s, vk::Z);
+    withControlThenFrame(s, vk::Y);
+    tapThenFrame(s, vk::K);
 
     // 200 curves, the first ten Bezier curves, and five presses past the limit.
     inputDriver::tap(s, vk::One);
@@ -66,6 +81,10 @@ const std::vector<Step>& editingSession() {
     tapThenFrame(s, vk::C);
 
     tapThenFrame(s, vk::F1);  // teardown with 200 curves, then a new window and font
+    withControlThenFrame(s, vk::Z);  // the 200 curves back in the new window
+    clickAt(s, 450);                 // a click on the 200 again, and its undo
+    withControlThenFrame(s, vk::Z);
+    tapThenFrame(s, vk::K);
     tapThenFrame(s, vk::Space);
     for (int k = 0; k < 4; ++k) clickAt(s, 500 + k);
     tapThenFrame(s, vk::K);

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "editor/curve.h"
+#include "history/curve_history.h"
 #include "instruments/construction.h"
 #include "instruments/instrument_state.h"
 
@@ -215,6 +216,83 @@ void CurveModel::reset() {
   active_ = true;
   construction_ = false;
   curvature_ = false;
+  forgetHistory();
+  undosMade_ = 0;
+  std::memset(held_, 0, sizeof held_);
+  std::memset(controlInPress_, 0, sizeof controlInPress_);
+  std::memset(shiftInPress_, 0, sizeof shiftInPress_);
+}
+
+namespace {
+
+// The drawing of two sets is the same: an open Bezier curve's rubber band is the pointer's, not the
+// drawing's, and a change to it alone is no step.
+bool sameDrawing(const std::vector<ModelCurve>& a, const std::vector<ModelCurve>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const ModelCurve& x = a[i];
+    const ModelCurve& y = b[i];
+    if (x.present != y.present) return false;
+    if (!x.present) continue;  // an empty slot has nothing else to it (the right button "finishes" it)
+    if (x.type != y.type || x.finished != y.finished) return false;
+    if (x.points.size() != y.points.size() || x.tangents.size() != y.tangents.size()) return false;
+    size_t compared = x.points.size();
+    if (x.type == Bezier && !x.finished && compared > 0) --compared;
+    for (size_t k = 0; k < compared; ++k)
+      if (std::memcmp(&x.points[k], &y.points[k], sizeof(ScenePoint)) != 0) return false;
+    for (size_t k = 0; k < x.tangents.size(); ++k)
+      if (std::memcmp(&x.tangents[k], &y.tangents[k], sizeof(ScenePoint)) != 0) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void CurveModel::record(const std::vector<ModelCurve>& before) {
+  if (sameDrawing(before, slots_)) return;
+  std::vector<std::vector<ModelCurve>>().swap(redoStates_);
+  undoStates_.push_back(before);
+  if (undoStates_.size() > historySteps) undoStates_.erase(undoStates_.begin());
+}
+
+void CurveModel::undo() {
+  if (undoStates_.empty()) return;
+  redoStates_.push_back(std::move(slots_));
+  slots_ = std::move(undoStates_.back());
+  undoStates_.pop_back();
+  ++undosMade_;
+}
+
+void CurveModel::redo() {
+  if (redoStates_.empty()) return;
+  undoStates_.push_back(std::move(slots_));
+  slots_ = std::move(redoStates_.back());
+  redoStates_.pop_back();
+}
+
+void CurveModel::forgetHistory() {
+  std::vector<std::vector<ModelCurve>>().swap(undoStates_);
+  std::vector<std::vector<ModelCurve>>().swap(redoStates_);
+}
+
+int64_t CurveModel::historyHeap() const {
+  int64_t bytes = 0;
+#ifdef SPLINORA_SANITIZER_HEAP
+  const auto block = [&bytes](const void* p) {
+    if (p != nullptr && __sanitizer_get_ownership(p)) bytes += static_cast<int64_t>(__sanitizer_get_allocated_size(p));
+  };
+  for (const auto* stack : {&undoStates_, &redoStates_}) {
+    block(stack->data());
+    for (const std::vector<ModelCurve>& state : *stack) {
+      block(state.data());
+      for (const ModelCurve& c : state) {
+        block(c.points.data());
+        block(c.tangents.data());
+      }
+    }
+  }
+#endif
+  return bytes;
 }
 
 void CurveModel::keyMessage(int code, bool down) {
@@ -223,7 +301,18 @@ void CurveModel::keyMessage(int code, bool down) {
     keys_[code] = 1;
     pressUnseen_[code] = 1;
     releaseHeldBack_[code] = 0;
-  } else if (pressUnseen_[code]) {
+    held_[code] = 1;
+    shiftInPress_[code] = held_[vk::Shift];
+    controlInPress_[code] = held_[vk::Control];
+    for (int other = 0; other < 256; ++other) {
+      if (!held_[other]) continue;
+      if (code == vk::Shift) shiftInPress_[other] = 1;
+      if (code == vk::Control) controlInPress_[other] = 1;
+    }
+    return;
+  }
+  held_[code] = 0;
+  if (pressUnseen_[code]) {
     releaseHeldBack_[code] = 1;
   } else {
     keys_[code] = 0;
@@ -254,7 +343,22 @@ int64_t CurveModel::frame(const uint8_t* seen) {
   expected_ = {0, 0, 1, 4};  // the crosshair
   tangentMarks_ = 0;
 
+  // The editing keys, before the curve pass: Ctrl+Z undoes (with Shift it redoes), Ctrl+Y redoes.
+  if (seen[vk::Z] && (controlInPress_[vk::Z] || held_[vk::Control])) {
+    keys_[vk::Z] = 0;
+    const bool again = shiftInPress_[vk::Z] || held_[vk::Shift];
+    if (again ? !redoStates_.empty() : !undoStates_.empty()) historyMove_ = again ? 1 : -1;
+    again ? redo() : undo();
+  }
+  if (seen[vk::Y] && (controlInPress_[vk::Y] || held_[vk::Control])) {
+    keys_[vk::Y] = 0;
+    if (!redoStates_.empty()) historyMove_ = 1;
+    redo();
+  }
+
   // The curve pass.
+  std::vector<ModelCurve> before;
+  if (click) before = slots_;
   for (size_t i = 0; i < slots_.size(); ++i) {
     ModelCurve& slot = slots_[i];
     if (!slot.present) continue;
@@ -271,6 +375,7 @@ int64_t CurveModel::frame(const uint8_t* seen) {
     addDrawing(expected_, slot);
   }
   keys_[vk::LeftButton] = 0;
+  if (click) record(before);
 
   // The instruments' step, over the curves as the curve pass left them.
   if (seen[vk::T]) construction_ = !construction_;
@@ -284,6 +389,7 @@ int64_t CurveModel::frame(const uint8_t* seen) {
 
   // The command step: space, then 1 or 2, then the right button, then K, then Backspace.
   if (seen[vk::Space]) {
+    before = slots_;
     if (slots_.size() < setCapacity) {
       const size_t index = slots_.size();
       bool present = true;
@@ -294,6 +400,7 @@ int64_t CurveModel::frame(const uint8_t* seen) {
       slots_.push_back({present, newType_, false, {}, {}});
     }
     keys_[vk::Space] = 0;
+    record(before);
   }
   if (seen[vk::One]) {
     newType_ = Bezier;
@@ -303,16 +410,21 @@ int64_t CurveModel::frame(const uint8_t* seen) {
     keys_[vk::Two] = 0;
   }
   if (seen[vk::RightButton] && !slots_.empty()) {
+    before = slots_;
     for (ModelCurve& slot : slots_) slot.finished = true;
     keys_[vk::RightButton] = 0;
+    record(before);
   }
   if (seen[vk::K]) {
+    before = slots_;
     clearSlots();
     keys_[vk::K] = 0;
+    record(before);
   }
   // Backspace: an unfinished curve's last click taken back. A Bezier curve's points end with the
   // rubber-band point, which goes too once no placed point is left.
   if (seen[vk::Back]) {
+    before = slots_;
     for (ModelCurve& slot : slots_) {
       if (!slot.present || slot.finished) continue;
       if (slot.type == Bezier) {
@@ -325,6 +437,7 @@ int64_t CurveModel::frame(const uint8_t* seen) {
       }
     }
     keys_[vk::Back] = 0;
+    record(before);
   }
   // S saves after the frame is drawn; what it writes is checked elsewhere, here only that it is taken.
   if (seen[vk::S]) keys_[vk::S] = 0;
@@ -335,13 +448,18 @@ std::string CurveModel::afterPass(int64_t refused, PassResult result) {
   uint8_t seen[256];
   std::memcpy(seen, keys_, sizeof seen);
   const bool switched = seen[vk::F1] != 0;
+  historyMove_ = 0;
   const int64_t explained = active_ ? frame(seen) : 0;
 
   // The main loop: the F1 switch deletes every curve, also while minimised; then the held-back
   // releases land if a frame was drawn, unless the new window could not be made.
   if (switched) {
     keys_[vk::F1] = 0;
+    std::vector<ModelCurve> before = slots_;
     clearSlots();
+    record(before);
+    // A new window that could not be made ends the program, and its history with it.
+    if (result == PassResult::CreationFailed) forgetHistory();
   }
   if (active_ && result != PassResult::CreationFailed) {
     for (int code = 0; code < 256; ++code) {
@@ -351,6 +469,30 @@ std::string CurveModel::afterPass(int64_t refused, PassResult result) {
     }
   }
 
+  // A refused allocation may have cost the history steps (the oldest first, or all of them with the
+  // change it could not keep) or an undo its arrays (nothing undone then): the model follows.
+  drawingKnown_ = true;
+  if (refused > 0) {
+    // The frame drew the drawing the undo could not change: not the one the model expected of it.
+    if (historyMove_ < 0 && static_cast<size_t>(undoableSteps()) == undoStates_.size() + 1) {
+      redo();
+      --undosMade_;
+      drawingKnown_ = false;
+    } else if (historyMove_ > 0 && static_cast<size_t>(redoableSteps()) == redoStates_.size() + 1) {
+      undo();
+      --undosMade_;
+      drawingKnown_ = false;
+    }
+    while (undoStates_.size() > static_cast<size_t>(undoableSteps())) undoStates_.erase(undoStates_.begin());
+    if (redoableSteps() == 0) std::vector<std::vector<ModelCurve>>().swap(redoStates_);
+  }
+  if (static_cast<size_t>(undoableSteps()) != undoStates_.size() ||
+      static_cast<size_t>(redoableSteps()) != redoStates_.size()) {
+    std::ostringstream s;
+    s << "the history holds " << undoableSteps() << " steps to undo and " << redoableSteps() << " to redo, not "
+      << undoStates_.size() << " and " << redoStates_.size();
+    return s.str();
+  }
   if (explained > refused) {
     std::ostringstream s;
     s << explained << " dropped clicks or empty slots, but only " << refused << " allocations refused";
@@ -360,7 +502,10 @@ std::string CurveModel::afterPass(int64_t refused, PassResult result) {
   return compareWithProgram();
 }
 
-void CurveModel::programEnded() { clearSlots(); }
+void CurveModel::programEnded() {
+  clearSlots();
+  forgetHistory();
+}
 
 std::string CurveModel::compareWithProgram() const {
   std::ostringstream s;  // made once per pass; written only to describe a difference

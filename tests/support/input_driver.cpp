@@ -154,6 +154,17 @@ void RandomInput::instrumentKeys(std::vector<Step>& steps, int scale) {
     instrumentHelpHeld_ ? keyUp(steps, vk::I) : keyDown(steps, vk::I);
     instrumentHelpHeld_ = !instrumentHelpHeld_;
   }
+  // The history: Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z, Ctrl held over the key's press; Shift may be held
+  // already, which turns Ctrl+Z into a redo.
+  if (chance(21 * scale)) {
+    const int64_t which = below(21);
+    keyDown(steps, vk::Control);
+    const bool addShift = which >= 18 && !shiftHeld_;
+    if (addShift) keyDown(steps, vk::Shift);
+    tap(steps, which < 12 || which >= 18 ? vk::Z : vk::Y);
+    if (addShift) keyUp(steps, vk::Shift);
+    keyUp(steps, vk::Control);
+  }
   // Keeping the drawing rides along: Backspace often, S (which writes three files) now and then.
   if (chance(15 * scale)) tap(steps, vk::Back);
   if (chance(1 * scale)) tap(steps, vk::S);
