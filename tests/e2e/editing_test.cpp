@@ -160,8 +160,9 @@ class EditingWalkthrough : public Editing {
     ASSERT_EQ(shot.height, 600);
     ASSERT_TRUE(shot.writePpm(pictureDir + "/" + name + ".ppm"));
   }
+  // At t away from 0.5, where the construction's last level runs along the curve as its tangent.
   bool curveIn(const Snapshot& shot, const WindowInfo& w, const std::vector<Spot>& control) const {
-    for (double t : {0.25, 0.5, 0.75}) {
+    for (double t : {0.15, 0.3, 0.85}) {
       const Spot p = bezierAt(control, t);
       if (!colourNear(shot, w, p.x, sceneYOf(p), isWhite)) return false;
     }
