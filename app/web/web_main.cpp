@@ -14,6 +14,7 @@
 #include "app/program_arguments.h"
 #include "app/shell.h"
 #include "app/web/web_input.h"
+#include "app/web/web_saves.h"
 #include "app/web/web_shell.h"
 #include "drawing/drawing_curves.h"
 #include "sharing/open_drawing.h"
@@ -88,6 +89,7 @@ EM_BOOL onKey(int eventType, const EmscriptenKeyboardEvent* event, void*) {
   // Keys pressed with Alt, and F10, are system keys on Windows: not recorded.
   if (event->altKey || code == f10) return EM_FALSE;
   setKeyState(static_cast<uint64_t>(code), isDown);  // auto-repeat sets the entry again
+  if (isDown && code == vk::S) webKeyboardAskedToSave();
   // Undo and redo: Ctrl+Z, Ctrl+Y, Ctrl+Shift+Z, and on macOS Cmd in Ctrl's place; the page's own
   // undo (of a text field's typing) has nothing to undo on the drawing.
   const bool history = code == vk::Z || code == vk::Y;
@@ -151,11 +153,12 @@ EMSCRIPTEN_KEEPALIVE void webTapKey(int code) {
 
 EMSCRIPTEN_KEEPALIVE void webQueueDrawing(const char* path) { queuedDrawings.push_back(path); }
 
-// The drawing as its file's text, for the link; valid until the next call.
+// The drawing as its file's text, for the link; valid until the next call. Null when a point lies
+// beyond what a file holds, as S refuses to save it.
 EMSCRIPTEN_KEEPALIVE const char* webDrawingText() {
   static std::string text;
   Drawing drawing;
-  drawingFromCurves(drawing);
+  if (!drawingFromCurves(drawing)) return nullptr;
   text = writeDrawingText(drawing);
   return text.c_str();
 }
@@ -183,6 +186,7 @@ ShellEvent shellNextEvent() {
 int main(int argc, char** argv) {
   // S saves into the program's own folder, which the page hands to the browser as downloads.
   setSaveFolder("/Downloads");
+  webListenToSaves();
   std::string problem;
   readProgramArguments(argc - 1, argv + 1, problem);
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onKey);
