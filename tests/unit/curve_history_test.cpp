@@ -15,6 +15,7 @@
 #include "editor/frame.h"
 #include "history/curve_history.h"
 #include "overlay/bottom_note.h"
+#include "drawing/drawing_curves.h"
 #include "sharing/open_drawing.h"
 #include "tests/support/editor_state.h"
 #include "tests/support/seeded_random.h"
@@ -273,6 +274,46 @@ TEST_F(CurveHistory, UndoOfDeleteAllBringsTheCurvesBackAndSaysHowMany) {
   tapWithControl(vk::Z, false);
   frameAt(10, 10);
   EXPECT_EQ(difference(drawingNow(), before), "");
+}
+
+// A drawing saved after an undo is byte for byte the one saved before the change, for every kind.
+TEST_F(CurveHistory, ADrawingSavedAfterAnUndoIsTheOneSavedBeforeTheChange) {
+  const auto saved = [] {
+    Drawing drawing;
+    drawingFromCurves(drawing);
+    return writeDrawingText(drawing);
+  };
+  openDrawingText(smallDrawing, std::strlen(smallDrawing));
+  clickAt(333, 222);
+  struct Change {
+    const char* name;
+    void (*make)();
+  };
+  const Change changes[] = {
+      {"click", [] { clickAt(444, 111); }},
+      {"backspace", [] { tapThenFrame(vk::Back); }},
+      {"finish", [] { tapThenFrame(vk::RightButton); }},
+      {"K", [] { tapThenFrame(vk::K); }},
+      {"F1 deletion", [] { switchDeletion(); }},
+      {"drag", [] { moveHandleBy({0, HandleKind::Point, 1}, 17, -9, false); }},
+      {"pick-and-put", [] { moveHandleBy({1, HandleKind::VectorEnd, 0}, -5, 30, true); }},
+      {"open", [] { openDrawingText(smallDrawing, std::strlen(smallDrawing)); }},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.name);
+    const std::string before = saved();
+    change.make();
+    const std::string after = saved();
+    EXPECT_NE(after, before);
+    tapWithControl(vk::Z);
+    frameAt(1, 1);
+    EXPECT_EQ(saved(), before);
+    tapWithControl(vk::Y);
+    frameAt(1, 1);
+    EXPECT_EQ(saved(), after);
+    tapWithControl(vk::Z);
+    frameAt(1, 1);  // back to before, so every change starts from the same drawing
+  }
 }
 
 // A new change after an undo drops what could be redone; undo and redo with nothing to do change nothing.
