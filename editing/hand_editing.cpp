@@ -22,11 +22,18 @@ struct Taken {
   const Curve* curve;  // the record, so a slot that came to hold another curve is not moved
   ScenePoint from;     // where the handle stood at the press
   ScenePoint press;    // the pointer at the press
+  ScenePoint entry;    // the stored point or vector as it was, bit for bit
   bool moved;
 };
 
 bool editMode = false;
-Taken taken = {Hold::None, {0, HandleKind::Point, 0}, nullptr, {0, 0, 0}, {0, 0, 0}, false};
+Taken taken = {Hold::None, {0, HandleKind::Point, 0}, nullptr, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, false};
+
+// The stored entry a handle moves: the point, or the tangent vector of a vector's end.
+ScenePoint& storedEntry(const Handle& h) {
+  Curve& c = *curves[h.slot];
+  return h.kind == HandleKind::Point ? c.points[h.index] : c.tangents[h.index];
+}
 double nextReach = mouseHandleReach;
 
 constexpr int editRow = 36;      // the bottom row, as the notes
@@ -53,7 +60,7 @@ void follow(const ScenePoint& pointer) {
 void take(const ScenePoint& pointer, double reach) {
   Handle h{};
   if (!nearestHandle(pointer, reach, h)) return;  // away from every handle: nothing at all
-  taken = {Hold::Dragged, h, curves[h.slot], handlePosition(h), pointer, false};
+  taken = {Hold::Dragged, h, curves[h.slot], handlePosition(h), pointer, storedEntry(h), false};
 }
 
 }  // namespace
@@ -74,12 +81,14 @@ void putDownHeldPoint() {
   const Taken was = taken;
   taken.hold = Hold::None;  // first: the change's own announcement finds nothing held
   if (!handleExists(was.handle) || curves[was.handle.slot] != was.curve) return;
-  // The move so far is undone for a moment, so that the change records it from its start.
-  const ScenePoint now = handlePosition(was.handle);
-  moveHandle(was.handle, was.from);
+  // The move so far is undone for a moment, the entry as it was to the bit, so that the change records
+  // it from its start.
+  ScenePoint& entry = storedEntry(was.handle);
+  const ScenePoint now = entry;
+  entry = was.entry;
   beginCurveChange(CurveChange::MovePoint);
   curveSlotChanging(was.handle.slot);
-  moveHandle(was.handle, now);
+  storedEntry(was.handle) = now;
   endCurveChange();
 }
 
