@@ -1,6 +1,7 @@
 // The allocation sweep: a fixed editing session (font loaded, a Bezier curve past 132 points, a
 // Ferguson curve, 200 curves at once, an F1 switch, the instruments on for a few frames among them,
-// each drawing a construction, K and the F1 switch undone and redone) replayed once for every allocation it makes,
+// each drawing a construction, K and the F1 switch undone and redone, points dragged and carried in
+// edit mode) replayed once for every allocation it makes,
 // refusing exactly that one, and again refusing it and every later one; then with refusals at
 // random. Every run must keep the model, free all it took and show only the expected boxes.
 #include <gtest/gtest.h>
@@ -87,6 +88,22 @@ const std::vector<Step>& editingSession() {
     tapThenFrame(s, vk::K);
     tapThenFrame(s, vk::Space);
     for (int k = 0; k < 4; ++k) clickAt(s, 500 + k);
+    // Edit mode: the first point dragged, the second picked up and put down, the move undone.
+    tapThenFrame(s, vk::E);
+    inputDriver::pointer(s, 100, 100);  // clickAt(s, 500)'s spot
+    inputDriver::keyDown(s, vk::LeftButton);
+    inputDriver::frame(s);
+    inputDriver::pointer(s, 120, 130);
+    inputDriver::frame(s);
+    inputDriver::keyUp(s, vk::LeftButton);
+    inputDriver::frame(s);
+    inputDriver::pointer(s, 137, 153);  // clickAt(s, 501)'s spot
+    tapThenFrame(s, vk::LeftButton);
+    inputDriver::pointer(s, 160, 170);
+    inputDriver::frame(s);
+    tapThenFrame(s, vk::LeftButton);
+    withControlThenFrame(s, vk::Z);
+    tapThenFrame(s, vk::E);
     tapThenFrame(s, vk::K);
     inputDriver::frame(s);
     return s;

@@ -218,6 +218,9 @@ void CurveModel::reset() {
   curvature_ = false;
   forgetHistory();
   undosMade_ = 0;
+  movesMade_ = 0;
+  editMode_ = false;
+  held_hand_.hold = Hold::None;
   std::memset(held_, 0, sizeof held_);
   std::memset(controlInPress_, 0, sizeof controlInPress_);
   std::memset(shiftInPress_, 0, sizeof shiftInPress_);
@@ -268,6 +271,108 @@ void CurveModel::redo() {
   undoStates_.push_back(std::move(slots_));
   slots_ = std::move(redoStates_.back());
   redoStates_.pop_back();
+}
+
+namespace {
+
+// The handles of one curve: placed points (a finished Bezier curve's last control point too), then a
+// Ferguson curve's vector ends.
+size_t pointHandlesOf(const ModelCurve& c) {
+  if (c.type == Ferguson) return c.points.size();
+  if (c.finished) return c.points.size();
+  return c.points.empty() ? 0 : c.points.size() - 1;
+}
+
+ScenePoint handleAt(const ModelCurve& c, bool vectorEnd, size_t i) {
+  const ScenePoint& p = c.points[i];
+  if (!vectorEnd) return p;
+  return {p.x + c.tangents[i].x, p.y + c.tangents[i].y, p.z};
+}
+
+ScenePoint& entryOf(std::vector<ModelCurve>& slots, size_t slot, bool vectorEnd, size_t i) {
+  return vectorEnd ? slots[slot].tangents[i] : slots[slot].points[i];
+}
+
+// Puts a handle at q: a point moves (its vector is a displacement and goes along), a vector's end turns
+// the vector; z keeps its bits.
+void moveTo(std::vector<ModelCurve>& slots, size_t slot, bool vectorEnd, size_t i, const ScenePoint& q) {
+  ScenePoint& point = slots[slot].points[i];
+  if (!vectorEnd) {
+    point.x = q.x;
+    point.y = q.y;
+    return;
+  }
+  ScenePoint& v = slots[slot].tangents[i];
+  v.x = q.x - point.x;
+  v.y = q.y - point.y;
+}
+
+}  // namespace
+
+void CurveModel::putDown() {
+  if (held_hand_.hold == Hold::None) return;
+  held_hand_.hold = Hold::None;
+  std::vector<ModelCurve> before = slots_;
+  entryOf(before, held_hand_.slot, held_hand_.vectorEnd, held_hand_.index) = held_hand_.entry;
+  const size_t steps = undoStates_.size();
+  record(before);
+  if (undoStates_.size() != steps || !sameDrawing(before, slots_)) ++movesMade_;
+}
+
+int64_t CurveModel::handleCount() const {
+  int64_t n = 0;
+  for (const ModelCurve& c : slots_)
+    if (c.present) n += static_cast<int64_t>(pointHandlesOf(c) + (c.type == Ferguson ? c.tangents.size() : 0));
+  return n;
+}
+
+void CurveModel::handEditing(bool click, const ScenePoint& p) {
+  Held& h = held_hand_;
+  const auto follow = [&] {
+    if (p.x != h.press.x || p.y != h.press.y) h.moved = true;
+    const ScenePoint q = {h.from.x + (p.x - h.press.x), h.from.y + (p.y - h.press.y), h.from.z};
+    moveTo(slots_, h.slot, h.vectorEnd, h.index, q);
+  };
+  switch (h.hold) {
+    case Hold::None: {
+      if (!click) break;
+      double best = 8.0 * 8.0;
+      bool found = false;
+      for (size_t slot = 0; slot < slots_.size(); ++slot) {
+        const ModelCurve& c = slots_[slot];
+        if (!c.present) continue;
+        const size_t points = pointHandlesOf(c);
+        const size_t vectors = c.type == Ferguson ? c.tangents.size() : 0;
+        for (size_t k = 0; k < points + vectors; ++k) {
+          const bool vectorEnd = k >= points;
+          const size_t i = vectorEnd ? k - points : k;
+          const ScenePoint at = handleAt(c, vectorEnd, i);
+          const double dx = static_cast<double>(at.x) - static_cast<double>(p.x);
+          const double dy = static_cast<double>(at.y) - static_cast<double>(p.y);
+          const double d = dx * dx + dy * dy;
+          if (d <= best) {
+            best = d;
+            found = true;
+            h = {Hold::Dragged, slot, vectorEnd, i, at, p, entryOf(slots_, slot, vectorEnd, i), false};
+          }
+        }
+      }
+      if (found && !held_[vk::LeftButton]) h.hold = Hold::Carried;  // a tap: carried
+      break;
+    }
+    case Hold::Dragged:
+      if (held_[vk::LeftButton])
+        follow();
+      else if (h.moved)
+        putDown();
+      else
+        h.hold = Hold::Carried;
+      break;
+    case Hold::Carried:
+      follow();
+      if (click) putDown();
+      break;
+  }
 }
 
 void CurveModel::forgetHistory() {
@@ -333,7 +438,6 @@ std::string CurveModel::checkBeforePass() const {
 int64_t CurveModel::frame(const uint8_t* seen) {
   pointerSeen_ = pointer_;
   const ScenePoint p = scenePoint(pointer_);
-  const bool click = seen[vk::LeftButton] != 0;
   // Where the set outlives the pass, a refused allocation is told apart from a fault by what
   // the program stored: a dropped click leaves the curve as if there had been none.
   const bool setSurvives = !seen[vk::K] && !seen[vk::F1];
@@ -343,17 +447,30 @@ int64_t CurveModel::frame(const uint8_t* seen) {
   expected_ = {0, 0, 1, 4};  // the crosshair
   tangentMarks_ = 0;
 
-  // The editing keys, before the curve pass: Ctrl+Z undoes (with Shift it redoes), Ctrl+Y redoes.
+  // The editing keys, before the curve pass: E, then Ctrl+Z undoes (with Shift it redoes), Ctrl+Y
+  // redoes, a point held being put down first; then the pointer in edit mode, which takes the click.
+  if (seen[vk::E]) {
+    keys_[vk::E] = 0;
+    if (editMode_) putDown();
+    editMode_ = !editMode_;
+  }
   if (seen[vk::Z] && (controlInPress_[vk::Z] || held_[vk::Control])) {
+    putDown();
     keys_[vk::Z] = 0;
     const bool again = shiftInPress_[vk::Z] || held_[vk::Shift];
     if (again ? !redoStates_.empty() : !undoStates_.empty()) historyMove_ = again ? 1 : -1;
     again ? redo() : undo();
   }
   if (seen[vk::Y] && (controlInPress_[vk::Y] || held_[vk::Control])) {
+    putDown();
     keys_[vk::Y] = 0;
     if (!redoStates_.empty()) historyMove_ = 1;
     redo();
+  }
+  const bool click = seen[vk::LeftButton] != 0 && !editMode_;
+  if (editMode_) {
+    keys_[vk::LeftButton] = 0;
+    handEditing(seen[vk::LeftButton] != 0, p);
   }
 
   // The curve pass.
@@ -376,6 +493,18 @@ int64_t CurveModel::frame(const uint8_t* seen) {
   }
   keys_[vk::LeftButton] = 0;
   if (click) record(before);
+  // Edit mode's handles: one batch of a square (4 lines) each, and the held one's larger square.
+  if (editMode_) {
+    const int64_t handles = handleCount();
+    if (handles > 0) {
+      ++expected_.lineBatches;
+      expected_.lineVertices += 8 * handles;
+    }
+    if (held_hand_.hold != Hold::None) {
+      ++expected_.lineBatches;
+      expected_.lineVertices += 8;
+    }
+  }
 
   // The instruments' step, over the curves as the curve pass left them.
   if (seen[vk::T]) construction_ = !construction_;
@@ -389,6 +518,7 @@ int64_t CurveModel::frame(const uint8_t* seen) {
 
   // The command step: space, then 1 or 2, then the right button, then K, then Backspace.
   if (seen[vk::Space]) {
+    putDown();
     before = slots_;
     if (slots_.size() < setCapacity) {
       const size_t index = slots_.size();
@@ -410,12 +540,14 @@ int64_t CurveModel::frame(const uint8_t* seen) {
     keys_[vk::Two] = 0;
   }
   if (seen[vk::RightButton] && !slots_.empty()) {
+    putDown();
     before = slots_;
     for (ModelCurve& slot : slots_) slot.finished = true;
     keys_[vk::RightButton] = 0;
     record(before);
   }
   if (seen[vk::K]) {
+    putDown();
     before = slots_;
     clearSlots();
     keys_[vk::K] = 0;
@@ -424,6 +556,7 @@ int64_t CurveModel::frame(const uint8_t* seen) {
   // Backspace: an unfinished curve's last click taken back. A Bezier curve's points end with the
   // rubber-band point, which goes too once no placed point is left.
   if (seen[vk::Back]) {
+    putDown();
     before = slots_;
     for (ModelCurve& slot : slots_) {
       if (!slot.present || slot.finished) continue;
@@ -455,6 +588,7 @@ std::string CurveModel::afterPass(int64_t refused, PassResult result) {
   // releases land if a frame was drawn, unless the new window could not be made.
   if (switched) {
     keys_[vk::F1] = 0;
+    putDown();
     std::vector<ModelCurve> before = slots_;
     clearSlots();
     record(before);
@@ -505,6 +639,8 @@ std::string CurveModel::afterPass(int64_t refused, PassResult result) {
 void CurveModel::programEnded() {
   clearSlots();
   forgetHistory();
+  editMode_ = false;
+  held_hand_.hold = Hold::None;
 }
 
 std::string CurveModel::compareWithProgram() const {

@@ -63,8 +63,9 @@ class CurveModel {
   // Steps the history should hold: to undo, and to redo.
   size_t undoable() const { return undoStates_.size(); }
   size_t redoable() const { return redoStates_.size(); }
-  // Undos the model has made that brought something back.
+  // Undos the model has made that brought something back, and points moved by hand.
   int64_t undosMade() const { return undosMade_; }
+  int64_t movesMade() const { return movesMade_; }
 
   // The program's history was emptied (a refused allocation may have done it): the model's too.
   void forgetHistory();
@@ -85,6 +86,10 @@ class CurveModel {
 
   // A change of the drawing made by one command: the state before it goes to the undo stack.
   void record(const std::vector<ModelCurve>& before);
+  // Edit mode: a point held by hand is put down, as a change of its own, before any other change.
+  void putDown();
+  void handEditing(bool click, const ScenePoint& p);
+  int64_t handleCount() const;
   void undo();
   void redo();
 
@@ -92,7 +97,23 @@ class CurveModel {
   std::vector<std::vector<ModelCurve>> undoStates_;  // the drawing before each step, oldest first
   std::vector<std::vector<ModelCurve>> redoStates_;  // the drawing after each undone step, last undone last
   int64_t undosMade_ = 0;
+  int64_t movesMade_ = 0;
   int historyMove_ = 0;  // this pass: -1 an undo, 1 a redo, 0 neither
+  // Edit mode and the handle held in it: a point or a vector's end, where it stood and where the
+  // pointer was at the press, the stored entry as it was, whether it moved while the button was held.
+  enum class Hold { None, Dragged, Carried };
+  struct Held {
+    Hold hold;
+    size_t slot;
+    bool vectorEnd;
+    size_t index;
+    ScenePoint from;
+    ScenePoint press;
+    ScenePoint entry;
+    bool moved;
+  };
+  bool editMode_ = false;
+  Held held_hand_ = {Hold::None, 0, false, 0, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, false};
   bool drawingKnown_ = true;
   uint8_t held_[256] = {};           // down by the messages alone
   uint8_t controlInPress_[256] = {};  // Ctrl down at some moment of the key's latest press
