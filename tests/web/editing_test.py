@@ -137,6 +137,14 @@ class Editing(scenario.Scenario):
         self.page.settle()
         self.expect_curve([control[0], control[1], put, control[3]], "picked up and put down by taps")
 
+        # The Undo and Redo buttons by touch: the pick-and-put taken back, then done again.
+        fingers.tap(*page.control_centre(self.page, "Undo"))
+        self.page.settle()
+        self.expect_curve(control, "Undo tapped: the point back where it was picked up")
+        fingers.tap(*page.control_centre(self.page, "Redo"))
+        self.page.settle()
+        self.expect_curve([control[0], control[1], put, control[3]], "Redo tapped: put down again")
+
     def test_drag_by_pen(self):
         self.draw_cubic_and_edit()
         moved = (320, 220)
