@@ -7,7 +7,13 @@
 #include "app/lifecycle.h"
 #include "app/program_arguments.h"
 #include "app/shell.h"
+#include "editing/editing_help.h"
+#include "editing/editing_keys.h"
+#include "editing/hand_editing.h"
+#include "editor/curve_journal.h"
 #include "editor/frame.h"
+#include "history/curve_history.h"
+#include "instruments/instrument_state.h"
 #include "instruments/instruments.h"
 #include "sharing/open_drawing.h"
 #include "sharing/save_drawing.h"
@@ -21,11 +27,27 @@ constexpr const char* windowTitle = "Splinora";
 constexpr int32_t sceneWidth = 800;
 constexpr int32_t sceneHeight = 600;
 constexpr int32_t sceneBits = 16;
+// The program ends: the history's steps and the curves they keep are freed.
+void endEditing() {
+  stopCurveHistory();
+  resetHandEditing();
+}
+
 }  // namespace
 
 bool startProgram() {
   // The instruments stand above the editor, which cannot name them: the frame calls them through this.
-  frameInstrumentsStep = stepInstruments;
+  frameInstrumentsStep = [] {
+    stepInstruments();
+    drawEditingHelp();
+  };
+  // So are the editing by hand and the history; every change of the curves is a step from here on,
+  // a point held by hand being put down before any other change.
+  frameEditingStep = stepEditingKeys;
+  frameHandlesStep = [] { drawEditMode(instrumentState.construction || instrumentState.curvature); };
+  curveChangeComing = putDownHeldPoint;
+  resetHandEditing();
+  startCurveHistory();
   if (platformMessageBox(MessageBoxOwner::None, "Would You Like To Run In Fullscreen Mode?", "Start FullScreen?",
                          mb::YesNo | mb::IconQuestion) == mb::IdNo)
     fullscreen = false;
@@ -63,10 +85,15 @@ PassResult runFramePass() {
     keys.down[vk::F1] = 0;
     // The saves are done first: a switch whose new window cannot be made ends the program at once.
     finishQueuedSaves();
+    // The curves the switch deletes are one change: the new window's Ctrl+Z brings them back.
+    beginCurveChange(CurveChange::SwitchDeletion);
     destroyAppWindow();
+    endCurveChange();
     fullscreen = !fullscreen;
-    if (!createAppWindow(windowTitle, sceneWidth, sceneHeight, sceneBits, fullscreen))
+    if (!createAppWindow(windowTitle, sceneWidth, sceneHeight, sceneBits, fullscreen)) {
+      endEditing();
       return PassResult::CreationFailed;
+    }
   }
   // Only now may a quick tap's release land: Escape and F1 above had to see the press too. A press
   // that arrived while the frame was presented waits for the next frame.
@@ -78,6 +105,7 @@ int endProgram() {
   // Every S pressed is written before the program goes, its note shown as the window's last.
   finishQueuedSaves();
   destroyAppWindow();
+  endEditing();
   return shellExitCode();
 }
 

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "editor/curve.h"
+#include "editor/curve_journal.h"
 #include "system/input_state.h"
 
 Curve* curves[maxCurves] = {};
@@ -19,15 +20,20 @@ void beginCurve() {
 }
 
 void finishAllCurves() {
-  for (int32_t i = 0; i < curveCount; ++i)
-    if (curves[i] != nullptr) curves[i]->finished = true;
+  for (int32_t i = 0; i < curveCount; ++i) {
+    if (curves[i] == nullptr) continue;
+    if (!curves[i]->finished) curveSlotChanging(i);
+    curves[i]->finished = true;
+  }
 }
 
 }  // namespace
 
 void applyCommands() {
   if (keys.down[vk::Space]) {
+    beginCurveChange(CurveChange::NewCurve);
     beginCurve();
+    endCurveChange();
     keys.down[vk::Space] = 0;
   }
 
@@ -41,24 +47,32 @@ void applyCommands() {
 
   // With no curves the right button stays down, so it finishes a curve begun while it is held.
   if (keys.down[vk::RightButton] && curveCount != 0) {
+    beginCurveChange(CurveChange::Finish);
     finishAllCurves();
+    endCurveChange();
     keys.down[vk::RightButton] = 0;
   }
 
   // Unlike the right button it is not kept for a curve begun later: a finish with nothing to finish
   // is over.
   if (finishAtPlacedPointsAsked) {
+    beginCurveChange(CurveChange::Finish);
     finishAtPlacedPoints();
+    endCurveChange();
     finishAtPlacedPointsAsked = false;
   }
 
   if (keys.down[vk::K]) {
+    beginCurveChange(CurveChange::DeleteAll);
     deleteAllCurves();
+    endCurveChange();
     keys.down[vk::K] = 0;
   }
 
   if (keys.down[vk::Back]) {
+    beginCurveChange(CurveChange::TakeBack);
     undoLastClick();
+    endCurveChange();
     keys.down[vk::Back] = 0;
   }
 }
@@ -67,6 +81,7 @@ void finishAtPlacedPoints() {
   for (int32_t i = 0; i < curveCount; ++i) {
     Curve* curve = curves[i];
     if (curve == nullptr || curve->finished) continue;
+    curveSlotChanging(i);
     // A finished curve draws pointCount + 1 points (the last where the rubber band was), and a
     // Ferguson curve one point per tangent vector; the array keeps its spare entry. An array left
     // with no entry in use is freed, as the set frees only non-empty ones.
@@ -87,6 +102,7 @@ void undoLastClick() {
   for (int32_t i = 0; i < curveCount; ++i) {
     Curve* curve = curves[i];
     if (curve == nullptr || curve->finished) continue;
+    curveSlotChanging(i);
     // A Bezier curve's last click is always a point; a Ferguson curve's is a tangent vector when it
     // has one for every point. An emptied array is freed, as the set frees only non-empty ones.
     const bool tangent = curve->type == Ferguson && curve->tangentCount == curve->pointCount;
@@ -112,6 +128,7 @@ void deleteAllCurves() {
   for (int32_t i = 0; i < curveCount; ++i) {
     Curve* curve = curves[i];
     if (curve == nullptr) continue;
+    if (keepDeletedCurve(i, curve)) continue;  // a history keeps it, to bring it back
     if (curve->pointCount > 0) delete[] curve->points;
     if (curve->tangentCount > 0) delete[] curve->tangents;
     delete curve;

@@ -3,6 +3,7 @@
 
 #include "system/opengl.h"
 #include "editor/curve.h"
+#include "editor/curve_journal.h"
 #include "system/input_state.h"
 #include "overlay/overlay.h"
 
@@ -26,6 +27,8 @@ void drawCrosshair() {
 }  // namespace
 
 void (*frameInstrumentsStep)() = nullptr;
+void (*frameEditingStep)() = nullptr;
+void (*frameHandlesStep)() = nullptr;
 
 void drawFrame() {
   glClear(GL_COLOR_BUFFER_BIT);
@@ -34,12 +37,24 @@ void drawFrame() {
   drawCrosshair();
   glColor3f(1.0f, 1.0f, 1.0f);
 
-  // Every curve sees the same click and pointer, so one click feeds all unfinished curves.
-  for (int32_t i = 0; i < curveCount; ++i)
-    if (curves[i] != nullptr) curves[i]->editCurve();
+  // Before the curves, so that what it changes (a point dragged, an undo) is drawn in this frame.
+  if (frameEditingStep != nullptr) frameEditingStep();
+
+  // Every curve sees the same click and pointer, so one click feeds all unfinished curves; the
+  // click is one change of the set, whatever number of curves it feeds.
+  const bool click = keys.down[vk::LeftButton] != 0;
+  if (click) beginCurveChange(CurveChange::Click);
+  for (int32_t i = 0; i < curveCount; ++i) {
+    if (curves[i] == nullptr) continue;
+    if (click && !curves[i]->finished) curveSlotChanging(i);
+    curves[i]->editCurve();
+  }
+  if (click) endCurveChange();
   // A click acts once, however long the button is held; so it never reaches a curve begun below.
   keys.down[vk::LeftButton] = 0;
 
+  // Over the curves, before the instruments: the handles of the points that can be taken.
+  if (frameHandlesStep != nullptr) frameHandlesStep();
   // After the curve pass, so it sees every curve as drawn in this frame.
   if (frameInstrumentsStep != nullptr) frameInstrumentsStep();
   applyCommands();

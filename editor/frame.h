@@ -7,3 +7,10 @@ void drawFrame();
 // cannot name: the program sets it, and the frame calls it after the curve pass, before the
 // commands. None until set.
 extern void (*frameInstrumentsStep)();
+
+// The editing by hand and the history, rooms above the editor too: the first runs after the
+// crosshair, before the curve pass (its keys, an undo, a point dragged, a click taken from the
+// curves in edit mode); the second after the curve pass, before the instruments (the handles).
+// None until set.
+extern void (*frameEditingStep)();
+extern void (*frameHandlesStep)();

@@ -5,6 +5,7 @@
 
 #include "drawing/drawing_curves.h"
 #include "editor/curve.h"
+#include "editor/curve_journal.h"
 #include "system/files.h"
 #include "system/platform.h"
 
@@ -29,7 +30,10 @@ bool openDrawingText(const char* text, std::size_t size) {
     message += ".";
     return sayNotOpened(message);
   }
-  switch (addDrawingCurves(drawing)) {
+  beginCurveChange(CurveChange::OpenDrawing);
+  const AddResult added = addDrawingCurves(drawing);
+  endCurveChange();
+  switch (added) {
     case AddResult::Added:
       return true;
     case AddResult::TooMany:

@@ -14,6 +14,7 @@ uint8_t releaseHeldBack[sizeof keys.down] = {};  // released before any frame wa
 // message to its up message, and each down message is one more press.
 uint8_t heldByMessages[sizeof keys.down] = {};
 uint8_t shiftInPress[sizeof keys.down] = {};
+uint8_t controlInPress[sizeof keys.down] = {};
 uint32_t pressesSoFar[sizeof keys.down] = {};
 
 bool inTable(int code) { return code >= 0 && static_cast<size_t>(code) < sizeof keys.down; }
@@ -32,6 +33,10 @@ void setKeyState(uint64_t code, bool isDown) {
     if (code == vk::Shift)
       for (size_t other = 0; other < sizeof keys.down; ++other)
         if (heldByMessages[other]) shiftInPress[other] = 1;
+    controlInPress[code] = heldByMessages[vk::Control];
+    if (code == vk::Control)
+      for (size_t other = 0; other < sizeof keys.down; ++other)
+        if (heldByMessages[other]) controlInPress[other] = 1;
     return;
   }
   heldByMessages[code] = 0;
@@ -58,6 +63,7 @@ void resetKeyTable() {
   std::memset(releaseHeldBack, 0, sizeof releaseHeldBack);
   std::memset(heldByMessages, 0, sizeof heldByMessages);
   std::memset(shiftInPress, 0, sizeof shiftInPress);
+  std::memset(controlInPress, 0, sizeof controlInPress);
   std::memset(pressesSoFar, 0, sizeof pressesSoFar);
 }
 
@@ -68,3 +74,11 @@ uint32_t keyPressCount(int code) { return inTable(code) ? pressesSoFar[code] : 0
 void markPressWithShift(int code) {
   if (inTable(code)) shiftInPress[code] = 1;
 }
+
+bool controlDuringPress(int code) { return inTable(code) && controlInPress[code] != 0; }
+
+void markPressWithControl(int code) {
+  if (inTable(code)) controlInPress[code] = 1;
+}
+
+bool keyHeldByMessages(int code) { return inTable(code) && heldByMessages[code] != 0; }

@@ -42,6 +42,11 @@ constexpr int T = 0x54;
 // Keeping the drawing: Backspace takes back the last click, S saves.
 constexpr int Back = 0x08;
 constexpr int S = 0x53;
+// Editing by hand and the history: E toggles edit mode, Ctrl+Z undoes, Ctrl+Y and Ctrl+Shift+Z redo.
+constexpr int Control = 0x11;
+constexpr int E = 0x45;
+constexpr int Y = 0x59;
+constexpr int Z = 0x5A;
 }  // namespace vk
 
 // Records a key or button message; codes outside the table are ignored. A release that comes
@@ -73,6 +78,16 @@ uint32_t keyPressCount(int code);
 // The latest press of a key counts as one made with Shift, with Shift's own entry left alone: a page
 // control that stands for Shift and a key must not release a Shift the user is holding.
 void markPressWithShift(int code);
+
+// As shiftDuringPress, for Ctrl: whether Ctrl was down at some moment of the key's latest press.
+bool controlDuringPress(int code);
+
+// The latest press of a key counts as one made with Ctrl (the page's Cmd on macOS stands for it).
+void markPressWithControl(int code);
+
+// Whether the messages alone say the key or button is down now, whatever a frame took or held back:
+// a drag lasts as long as its button is held.
+bool keyHeldByMessages(int code);
 
 // The scene y of a desktop y: the scene's y grows upwards from the bottom row 599. Wide, so no
 // pointer value, however odd, overflows.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes the pictures of docs/first-curves.md: builds the Linux program and the end-to-end harness, drives
 # the real program through the walkthrough (tests/e2e/walkthrough_test.cpp, and the instruments' part in
-# tests/e2e/instruments_test.cpp) and saves docs/walkthrough/*.png.
+# tests/e2e/instruments_test.cpp, the editing part in tests/e2e/editing_test.cpp) and saves docs/walkthrough/*.png.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -26,7 +26,7 @@ trap 'rm -rf "$work"' EXIT
 mkdir "$work/ppm" "$work/png"
 # The scenario checks every picture before it saves it, and fails on the first one that is wrong.
 SPLINORA_E2E_PROGRAM=linux SPLINORA_WALKTHROUGH_DIR="$work/ppm" \
-  "$native/tests/e2e/e2e_scenarios" --gtest_filter='Walkthrough.*:InstrumentsWalkthrough.*'
+  "$native/tests/e2e/e2e_scenarios" --gtest_filter='Walkthrough.*:InstrumentsWalkthrough.*:EditingWalkthrough.*'
 
 # PPM to PNG, lossless: an indexed PNG when the picture has at most 256 colours (a mostly black picture
 # is then a few KB), true colour otherwise, with no chunk that would change from run to run. The frame

@@ -7,7 +7,10 @@
 
 #include "app/web/web_input.h"
 #include "app/web/web_shell.h"
+#include "editing/editing_keys.h"
+#include "editing/hand_editing.h"
 #include "editor/curve.h"
+#include "history/curve_history.h"
 #include "instruments/instrument_state.h"
 #include "system/input_state.h"
 
@@ -19,7 +22,8 @@ namespace {
 EM_JS(void, setControlsEnabled, (int enabled), {
   if (!document.getElementById('splinora-controls')) return;
   const buttons = Array.from(document.querySelectorAll('#splinora-controls button[data-key], ' +
-                                                       '#splinora-instruments button[data-key]'));
+                                                       '#splinora-instruments button[data-key], ' +
+                                                       '#splinora-editing button[data-key]'));
   let state = Module['splinoraControls'];
   if (!state) {
     state = Module['splinoraControls'] = {running: false, shown: -1};
@@ -36,7 +40,9 @@ EM_JS(void, setControlsEnabled, (int enabled), {
   if (!enabled || wasRunning) return;
   const pressed = {0x31: now => (now & 3) == 1, 0x32: now => (now & 3) == 2, 0x48: now => (now & 4) != 0,
                    0x49: now => (now & 8) != 0, 0x54: now => (now & 16) != 0, 0x43: now => (now & 32) != 0,
-                   0x50: now => (now & 64) != 0};
+                   0x50: now => (now & 64) != 0, 0x45: now => (now & 128) != 0};
+  // Undo and Redo work only while there is a step to take.
+  const possible = {0x201: now => (now & 256) != 0, 0x202: now => (now & 512) != 0};
   const show = () => {
     if (!state.running || ABORT) return;  // a program that stopped has nothing to show
     const now = _webControlsState();
@@ -45,6 +51,8 @@ EM_JS(void, setControlsEnabled, (int enabled), {
       buttons.forEach(button => {
         const shows = pressed[Number(button.dataset.key)];
         if (shows) button.setAttribute('aria-pressed', shows(now) ? 'true' : 'false');
+        const can = possible[Number(button.dataset.key)];
+        if (can) button.disabled = !can(now);
       });
     }
     requestAnimationFrame(show);
@@ -69,8 +77,10 @@ void tapWithShift(int code) {
   setKeyState(static_cast<uint64_t>(code), false);
 }
 
-// Finish: no key of the program, so a code beside the key codes.
+// Finish, Undo and Redo: no single key of the program, so codes beside the key codes.
 constexpr int finishAtPlacedPointsCode = 0x200;
+constexpr int undoCode = 0x201;
+constexpr int redoCode = 0x202;
 
 // Help and Instrument keys: their help screen shows while the key is down.
 void toggleHeldKey(int code) {
@@ -84,8 +94,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE void webPressControl(int code) {
   if (webMessageBoxOpen) return;
   switch (code) {
     case vk::Space: case vk::One: case vk::Two: case vk::K: case vk::F1: case vk::Escape: case vk::Back:
-    case vk::T: case vk::C: case vk::P: case vk::Left: case vk::Right:
+    case vk::T: case vk::C: case vk::P: case vk::Left: case vk::Right: case vk::E:
       tapKey(code);
+      break;
+    case undoCode:
+      webSetEventCode(vk::Z);
+      undoAsked = true;
+      break;
+    case redoCode:
+      webSetEventCode(vk::Y);
+      redoAsked = true;
       break;
     case withShift | vk::Left: case withShift | vk::Right:
       tapWithShift(code & 0xFF);
@@ -103,11 +121,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE void webPressControl(int code) {
 }
 
 // The type of the next curve (1 Bezier, 2 Ferguson), plus 4 while H is down, 8 while I is, 16 with the
-// construction on, 32 with the curvature on and 64 while t plays.
+// construction on, 32 with the curvature on, 64 while t plays, 128 in edit mode, 256 while a step can
+// be undone and 512 while one can be redone.
 extern "C" EMSCRIPTEN_KEEPALIVE int webControlsState() {
   const InstrumentState& s = instrumentState;
   return static_cast<int>(newCurveType) | (keys.down[vk::H] ? 4 : 0) | (keys.down[vk::I] ? 8 : 0) |
-         (s.construction ? 16 : 0) | (s.curvature ? 32 : 0) | (s.playing ? 64 : 0);
+         (s.construction ? 16 : 0) | (s.curvature ? 32 : 0) | (s.playing ? 64 : 0) | (editModeOn() ? 128 : 0) |
+         (canUndoCurveChange() ? 256 : 0) | (canRedoCurveChange() ? 512 : 0);
 }
 
 void webEnableControls(bool enabled) { setControlsEnabled(enabled ? 1 : 0); }

@@ -31,7 +31,7 @@ bool programKey(int code) {
   switch (code) {
     case vk::Escape: case vk::Space: case vk::One: case vk::Two: case vk::H: case vk::K: case vk::F1:
     case vk::Left: case vk::Right: case vk::T: case vk::C: case vk::P: case vk::I:
-    case vk::Back: case vk::S:
+    case vk::Back: case vk::S: case vk::E:
       return true;
     default:
       return false;
@@ -90,6 +90,13 @@ EM_BOOL onKey(int eventType, const EmscriptenKeyboardEvent* event, void*) {
   if (event->altKey || code == f10) return EM_FALSE;
   setKeyState(static_cast<uint64_t>(code), isDown);  // auto-repeat sets the entry again
   if (isDown && code == vk::S) webKeyboardAskedToSave();
+  // Undo and redo: Ctrl+Z, Ctrl+Y, Ctrl+Shift+Z, and on macOS Cmd in Ctrl's place; the page's own
+  // undo (of a text field's typing) has nothing to undo on the drawing.
+  const bool history = code == vk::Z || code == vk::Y;
+  if (history && (event->ctrlKey || event->metaKey)) {
+    if (isDown) markPressWithControl(code);
+    return EM_TRUE;
+  }
   // With Ctrl or Meta held the browser's own shortcut goes first.
   return programKey(code) && !event->ctrlKey && !event->metaKey ? EM_TRUE : EM_FALSE;
 }

@@ -1,6 +1,7 @@
 // Touch and pen through Pointer Events: a pen is a mouse whose tip is the left button and whose
 // barrel button is the right one; a finger moves the pointer, its tap is a left click and a second
-// finger's tap a right click. A mouse is left to the mouse events (web_main.cpp), which this file
+// finger's tap a right click (in edit mode the first finger holds the left button while it touches,
+// so it drags a handle). A mouse is left to the mouse events (web_main.cpp), which this file
 // tells from the ones a browser makes up after a touch or a pen.
 #include <emscripten/emscripten.h>
 
@@ -8,6 +9,7 @@
 
 #include "app/web/web_input.h"
 #include "app/web/web_shell.h"
+#include "editing/hand_editing.h"
 #include "system/input_state.h"
 
 namespace {
@@ -56,12 +58,34 @@ void movePointer(int32_t clientX, int32_t clientY, int flags) {
   if (webPointerOverCanvas(clientX, clientY)) webSetEventCode(flags);
 }
 
+// A handle within 12 CSS pixels of a finger or a pen is within its reach, in scene units at the
+// canvas's size on the page.
+constexpr double fingerReachCss = 12.0;
+
+EM_JS(double, sceneUnitsPerCssPixel, (const char* canvasId), {
+  const canvas = document.getElementById(UTF8ToString(canvasId));
+  const width = canvas ? canvas.getBoundingClientRect().width : 0;
+  return width > 0 ? 800 / width : 1;
+});
+
+void reachForFinger() { setNextPressReach(fingerReachCss * sceneUnitsPerCssPixel(webCanvasId)); }
+
+// In edit mode the first finger is the left button held while it touches, so it drags a handle, and its
+// touch is a press at once; the second finger's tap stays the right button.
+bool fingerHolds = false;
+
 void onTouch(int kind, int32_t id, int32_t clientX, int32_t clientY, int modifiers, bool onCanvas) {
   if (kind == Down) {
     if (!onCanvas) return;
     if (!first.down) {
       first = {true, id, clientX, clientY, true};
       movePointer(clientX, clientY, modifiers);
+      if (editModeOn() && !webMessageBoxOpen) {
+        first.tap = false;
+        fingerHolds = true;
+        reachForFinger();
+        press(vk::LeftButton, true, mkLeftButton | modifiers);
+      }
     } else if (!second.down) {
       second = {true, id, clientX, clientY, true};
       first.tap = false;  // the two fingers were the right button's tap, not a left click too
@@ -72,6 +96,10 @@ void onTouch(int kind, int32_t id, int32_t clientX, int32_t clientY, int modifie
   if (finger == nullptr) return;
   if (kind == Cancel) {  // the browser took the touch (a gesture of its own): nothing is placed
     finger->down = false;
+    if (finger == &first && fingerHolds) {
+      fingerHolds = false;
+      press(vk::LeftButton, false, modifiers);
+    }
     return;
   }
   const int64_t dx = static_cast<int64_t>(clientX) - finger->startX;
@@ -80,6 +108,11 @@ void onTouch(int kind, int32_t id, int32_t clientX, int32_t clientY, int modifie
   if (finger == &first) movePointer(clientX, clientY, modifiers);
   if (kind != Up) return;
   finger->down = false;
+  if (finger == &first && fingerHolds) {
+    fingerHolds = false;
+    press(vk::LeftButton, false, modifiers);
+    return;
+  }
   if (finger->tap && !webMessageBoxOpen) click(finger == &first ? vk::LeftButton : vk::RightButton, modifiers);
 }
 
@@ -115,6 +148,7 @@ void onPen(int kind, int button, int buttons, int32_t clientX, int32_t clientY, 
   // wherever the pen lifts, since the canvas holds on to the pen while it is down.
   if (isDown ? !onCanvas : !penHolds[code]) return;
   penHolds[code] = isDown;
+  if (isDown && code == vk::LeftButton) reachForFinger();  // a pen's tip reaches as far as a finger
   press(code, isDown, flags);
 }
 

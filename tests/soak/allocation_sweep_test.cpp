@@ -1,6 +1,7 @@
 // The allocation sweep: a fixed editing session (font loaded, a Bezier curve past 132 points, a
 // Ferguson curve, an S, 200 curves at once, an F1 switch, the instruments on for a few frames among them,
-// each drawing a construction) replayed once for every allocation it makes,
+// each drawing a construction, K and the F1 switch undone and redone, points dragged and carried in
+// edit mode) replayed once for every allocation it makes,
 // refusing exactly that one, and again refusing it and every later one; then with refusals at
 // random. Every run must keep the model, free all it took and show only the expected boxes.
 #include <gtest/gtest.h>
@@ -32,6 +33,14 @@ void tapThenFrame(std::vector<Step>& steps, int code) {
   inputDriver::frame(steps);
 }
 
+// Ctrl with a key, then a frame: the history's undo (Z) or redo (Y).
+void withControlThenFrame(std::vector<Step>& steps, int code) {
+  inputDriver::keyDown(steps, vk::Control);
+  inputDriver::tap(steps, code);
+  inputDriver::keyUp(steps, vk::Control);
+  inputDriver::frame(steps);
+}
+
 const std::vector<Step>& editingSession() {
   static const std::vector<Step> steps = [] {
     std::vector<Step> s;
@@ -53,6 +62,13 @@ const std::vector<Step>& editingSession() {
     tapThenFrame(s, vk::S);  // a save of both curves, the Ferguson one open: its copy must touch nothing
     tapThenFrame(s, vk::RightButton);
     tapThenFrame(s, vk::K);
+    // K undone, done again, undone: the two curves back; then undo and redo of the finish.
+    withControlThenFrame(s, vk::Z);
+    withControlThenFrame(s, vk::Y);
+    withControlThenFrame(s, vk::Z);
+    withControlThenFrame(s, vk::Z);
+    withControlThenFrame(s, vk::Y);
+    tapThenFrame(s, vk::K);
 
     // 200 curves, the first ten Bezier curves, and five presses past the limit.
     inputDriver::tap(s, vk::One);
@@ -68,8 +84,28 @@ const std::vector<Step>& editingSession() {
     tapThenFrame(s, vk::C);
 
     tapThenFrame(s, vk::F1);  // teardown with 200 curves, then a new window and font
+    withControlThenFrame(s, vk::Z);  // the 200 curves back in the new window
+    clickAt(s, 450);                 // a click on the 200 again, and its undo
+    withControlThenFrame(s, vk::Z);
+    tapThenFrame(s, vk::K);
     tapThenFrame(s, vk::Space);
     for (int k = 0; k < 4; ++k) clickAt(s, 500 + k);
+    // Edit mode: the first point dragged, the second picked up and put down, the move undone.
+    tapThenFrame(s, vk::E);
+    inputDriver::pointer(s, 100, 100);  // clickAt(s, 500)'s spot
+    inputDriver::keyDown(s, vk::LeftButton);
+    inputDriver::frame(s);
+    inputDriver::pointer(s, 120, 130);
+    inputDriver::frame(s);
+    inputDriver::keyUp(s, vk::LeftButton);
+    inputDriver::frame(s);
+    inputDriver::pointer(s, 137, 153);  // clickAt(s, 501)'s spot
+    tapThenFrame(s, vk::LeftButton);
+    inputDriver::pointer(s, 160, 170);
+    inputDriver::frame(s);
+    tapThenFrame(s, vk::LeftButton);
+    withControlThenFrame(s, vk::Z);
+    tapThenFrame(s, vk::E);
     tapThenFrame(s, vk::K);
     inputDriver::frame(s);
     return s;

@@ -8,6 +8,7 @@
 #include "app/main_loop.h"
 #include "app/shell.h"
 #include "editor/curve.h"
+#include "history/curve_history.h"
 #include "instruments/curvature_drawing.h"
 #include "instruments/instrument_state.h"
 #include "sharing/save_queue.h"
@@ -40,7 +41,14 @@ int64_t programHeapBytes() {
   const std::vector<std::string>& log = fakeShell::calls();
   int64_t harness = static_cast<int64_t>(log.capacity() * sizeof(std::string));
   for (const std::string& entry : log) harness += stringHeap(entry);
-  return static_cast<int64_t>(__sanitizer_get_current_allocated_bytes()) - harness;
+  // The history's steps are the program's too, and outlive the curves they bring back.
+  int64_t history = 0;
+  visitHistoryBlocks(
+      [](const void* block, void* total) {
+        *static_cast<int64_t*>(total) += static_cast<int64_t>(__sanitizer_get_allocated_size(block));
+      },
+      &history);
+  return static_cast<int64_t>(__sanitizer_get_current_allocated_bytes()) - harness - history;
 #else
   return -1;
 #endif
@@ -71,7 +79,8 @@ void CheckedRun::fail(const std::string& what) {
 }
 
 void CheckedRun::checkHeap(const char* when) {
-  const int64_t now = programHeapBytes();
+  const int64_t program = programHeapBytes();
+  const int64_t now = program < 0 ? program : program - model_.historyHeap();
   if (now < 0) return;
   ++heapChecks_;
   if (now != heapAtStart_) {
@@ -106,6 +115,8 @@ bool CheckedRun::start() {
   fakePlatform::queueAnswer(mb::IdYes);
   const int64_t refusedBefore = failingAllocation::refusals();
   running_ = startProgram();
+  // The model keeps a whole copy of the drawing for each step: the runs keep fewer steps.
+  if (running_) startCurveHistory({static_cast<int32_t>(CurveModel::historySteps), defaultHistoryLimits.bytes});
   std::vector<ShownMessageBox>& boxes = fakePlatform::shownBoxes();
   if (boxes.empty() || boxes.front().text != "Would You Like To Run In Fullscreen Mode?")
     fail("the start-up question was not asked");
@@ -182,7 +193,7 @@ void CheckedRun::afterFrame(PassResult result, int64_t refusedBefore, const rule
                      extra.stripVertices == circleVertices * extra.strips;
   const bool fewer = marksFit && drawn.strips <= expected.strips + marks &&
                      drawn.stripVertices <= expected.stripVertices + circleVertices * marks;
-  if (refused == 0 ? !exact : !fewer)
+  if (model_.drawingKnown() && (refused == 0 ? !exact : !fewer))
     fail("drew " + ruleCheckingGl::describe(drawn) + ", not " + ruleCheckingGl::describe(expected) + " and up to " +
          std::to_string(marksAtMost) + " tangent marks");
   if (result == PassResult::CreationFailed && refused == 0) fail("an F1 switch failed with no allocation refused");
@@ -192,7 +203,8 @@ void CheckedRun::afterFrame(PassResult result, int64_t refusedBefore, const rule
     if (!fakeShell::windowOpen()) fail("no window after the pass");
     if (fakeShell::pointerShowCount() != -1) fail("the pointer is not hidden once while the window is open");
   }
-  // With no curve left the program holds nothing on the heap: what a pass allocates it frees.
+  // With no curve left the program holds nothing on the heap but its history (what K or an F1 switch
+  // deleted, to bring it back): what a pass allocates it frees.
   if (model_.slotCount() == 0) checkHeap("with no curves");
 }
 

@@ -1,4 +1,4 @@
-// The soak: a long seeded stream of random input, the instruments' keys among it, through the real
+// The soak: a long seeded stream of random input, the instruments' and the history's keys among it, through the real
 // main-loop pass, with the model, the OpenGL rules and the heap checked after every frame. CI runs two streams of a
 // bounded length side by side; SPLINORA_SOAK_FRAMES sets the frames of each and
 // SPLINORA_SOAK_SEED the first seed, for a full run (docs/reliability.md).
@@ -68,13 +68,14 @@ TEST_P(Soak, RandomInputKeepsTheProgramEqualToItsModel) {
   EXPECT_EQ(run.failure(), "") << "seed " << seed << ", phase " << inputDriver::phaseName(input.phase());
   std::printf("soak: seed %llu, %lld passes (%lld of them minimised) in %.1f s, %lld phases, %lld windows opened, "
               "%lld starts, %zu curves at most, longest curve %zu points, %lld frames with T on, %lld with C on, "
-              "%lld OpenGL calls, %lld heap checks\n",
+              "%lld OpenGL calls, %lld heap checks, %lld undos that brought a drawing back, %lld points moved by hand\n",
               static_cast<unsigned long long>(seed), static_cast<long long>(run.frames()),
               static_cast<long long>(run.minimisedPasses()), seconds,
               static_cast<long long>(input.phasesBegun()), static_cast<long long>(windowsOpened),
               static_cast<long long>(starts), mostCurves, longest, static_cast<long long>(constructionFrames),
               static_cast<long long>(curvatureFrames), static_cast<long long>(ruleCheckingGl::counts().calls),
-              static_cast<long long>(run.heapChecks()));
+              static_cast<long long>(run.heapChecks()), static_cast<long long>(run.model().undosMade()),
+              static_cast<long long>(run.model().movesMade()));
 
   // A run long enough to pass the fixed opening phases must have met each of them.
   if (frames >= 10000) {
@@ -84,6 +85,8 @@ TEST_P(Soak, RandomInputKeepsTheProgramEqualToItsModel) {
     EXPECT_GT(run.heapChecks(), 10);
     EXPECT_GT(constructionFrames, 100);
     EXPECT_GT(curvatureFrames, 100);
+    EXPECT_GT(run.model().undosMade(), 20);
+    EXPECT_GT(run.model().movesMade(), 5);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "editor/curve.h"
+#include "history/curve_history.h"
 #include "instruments/construction.h"
 #include "instruments/instrument_state.h"
 
@@ -215,6 +216,188 @@ void CurveModel::reset() {
   active_ = true;
   construction_ = false;
   curvature_ = false;
+  forgetHistory();
+  undosMade_ = 0;
+  movesMade_ = 0;
+  editMode_ = false;
+  held_hand_.hold = Hold::None;
+  std::memset(held_, 0, sizeof held_);
+  std::memset(controlInPress_, 0, sizeof controlInPress_);
+  std::memset(shiftInPress_, 0, sizeof shiftInPress_);
+}
+
+namespace {
+
+// The drawing of two sets is the same: an open Bezier curve's rubber band is the pointer's, not the
+// drawing's, and a change to it alone is no step.
+bool sameDrawing(const std::vector<ModelCurve>& a, const std::vector<ModelCurve>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const ModelCurve& x = a[i];
+    const ModelCurve& y = b[i];
+    if (x.present != y.present) return false;
+    if (!x.present) continue;  // an empty slot has nothing else to it (the right button "finishes" it)
+    if (x.type != y.type || x.finished != y.finished) return false;
+    if (x.points.size() != y.points.size() || x.tangents.size() != y.tangents.size()) return false;
+    size_t compared = x.points.size();
+    if (x.type == Bezier && !x.finished && compared > 0) --compared;
+    for (size_t k = 0; k < compared; ++k)
+      if (std::memcmp(&x.points[k], &y.points[k], sizeof(ScenePoint)) != 0) return false;
+    for (size_t k = 0; k < x.tangents.size(); ++k)
+      if (std::memcmp(&x.tangents[k], &y.tangents[k], sizeof(ScenePoint)) != 0) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void CurveModel::record(const std::vector<ModelCurve>& before) {
+  if (sameDrawing(before, slots_)) return;
+  std::vector<std::vector<ModelCurve>>().swap(redoStates_);
+  undoStates_.push_back(before);
+  if (undoStates_.size() > historySteps) undoStates_.erase(undoStates_.begin());
+}
+
+void CurveModel::undo() {
+  if (undoStates_.empty()) return;
+  redoStates_.push_back(std::move(slots_));
+  slots_ = std::move(undoStates_.back());
+  undoStates_.pop_back();
+  ++undosMade_;
+}
+
+void CurveModel::redo() {
+  if (redoStates_.empty()) return;
+  undoStates_.push_back(std::move(slots_));
+  slots_ = std::move(redoStates_.back());
+  redoStates_.pop_back();
+}
+
+namespace {
+
+// The handles of one curve: placed points (a finished Bezier curve's last control point too), then a
+// Ferguson curve's vector ends.
+size_t pointHandlesOf(const ModelCurve& c) {
+  if (c.type == Ferguson) return c.points.size();
+  if (c.finished) return c.points.size();
+  return c.points.empty() ? 0 : c.points.size() - 1;
+}
+
+ScenePoint handleAt(const ModelCurve& c, bool vectorEnd, size_t i) {
+  const ScenePoint& p = c.points[i];
+  if (!vectorEnd) return p;
+  return {p.x + c.tangents[i].x, p.y + c.tangents[i].y, p.z};
+}
+
+ScenePoint& entryOf(std::vector<ModelCurve>& slots, size_t slot, bool vectorEnd, size_t i) {
+  return vectorEnd ? slots[slot].tangents[i] : slots[slot].points[i];
+}
+
+// Puts a handle at q: a point moves (its vector is a displacement and goes along), a vector's end turns
+// the vector; z keeps its bits.
+void moveTo(std::vector<ModelCurve>& slots, size_t slot, bool vectorEnd, size_t i, const ScenePoint& q) {
+  ScenePoint& point = slots[slot].points[i];
+  if (!vectorEnd) {
+    point.x = q.x;
+    point.y = q.y;
+    return;
+  }
+  ScenePoint& v = slots[slot].tangents[i];
+  v.x = q.x - point.x;
+  v.y = q.y - point.y;
+}
+
+}  // namespace
+
+void CurveModel::putDown() {
+  if (held_hand_.hold == Hold::None) return;
+  held_hand_.hold = Hold::None;
+  std::vector<ModelCurve> before = slots_;
+  entryOf(before, held_hand_.slot, held_hand_.vectorEnd, held_hand_.index) = held_hand_.entry;
+  const size_t steps = undoStates_.size();
+  record(before);
+  if (undoStates_.size() != steps || !sameDrawing(before, slots_)) ++movesMade_;
+}
+
+int64_t CurveModel::handleCount() const {
+  int64_t n = 0;
+  for (const ModelCurve& c : slots_)
+    if (c.present) n += static_cast<int64_t>(pointHandlesOf(c) + (c.type == Ferguson ? c.tangents.size() : 0));
+  return n;
+}
+
+void CurveModel::handEditing(bool click, const ScenePoint& p) {
+  Held& h = held_hand_;
+  const auto follow = [&] {
+    if (p.x != h.press.x || p.y != h.press.y) h.moved = true;
+    const ScenePoint q = {h.from.x + (p.x - h.press.x), h.from.y + (p.y - h.press.y), h.from.z};
+    moveTo(slots_, h.slot, h.vectorEnd, h.index, q);
+  };
+  switch (h.hold) {
+    case Hold::None: {
+      if (!click) break;
+      double best = 8.0 * 8.0;
+      bool found = false;
+      for (size_t slot = 0; slot < slots_.size(); ++slot) {
+        const ModelCurve& c = slots_[slot];
+        if (!c.present) continue;
+        const size_t points = pointHandlesOf(c);
+        const size_t vectors = c.type == Ferguson ? c.tangents.size() : 0;
+        for (size_t k = 0; k < points + vectors; ++k) {
+          const bool vectorEnd = k >= points;
+          const size_t i = vectorEnd ? k - points : k;
+          const ScenePoint at = handleAt(c, vectorEnd, i);
+          const double dx = static_cast<double>(at.x) - static_cast<double>(p.x);
+          const double dy = static_cast<double>(at.y) - static_cast<double>(p.y);
+          const double d = dx * dx + dy * dy;
+          if (d <= best) {
+            best = d;
+            found = true;
+            h = {Hold::Dragged, slot, vectorEnd, i, at, p, entryOf(slots_, slot, vectorEnd, i), false};
+          }
+        }
+      }
+      if (found && !held_[vk::LeftButton]) h.hold = Hold::Carried;  // a tap: carried
+      break;
+    }
+    case Hold::Dragged:
+      if (held_[vk::LeftButton])
+        follow();
+      else if (h.moved)
+        putDown();
+      else
+        h.hold = Hold::Carried;
+      break;
+    case Hold::Carried:
+      follow();
+      if (click) putDown();
+      break;
+  }
+}
+
+void CurveModel::forgetHistory() {
+  std::vector<std::vector<ModelCurve>>().swap(undoStates_);
+  std::vector<std::vector<ModelCurve>>().swap(redoStates_);
+}
+
+int64_t CurveModel::historyHeap() const {
+  int64_t bytes = 0;
+#ifdef SPLINORA_SANITIZER_HEAP
+  const auto block = [&bytes](const void* p) {
+    if (p != nullptr && __sanitizer_get_ownership(p)) bytes += static_cast<int64_t>(__sanitizer_get_allocated_size(p));
+  };
+  for (const auto* stack : {&undoStates_, &redoStates_}) {
+    block(stack->data());
+    for (const std::vector<ModelCurve>& state : *stack) {
+      block(state.data());
+      for (const ModelCurve& c : state) {
+        block(c.points.data());
+        block(c.tangents.data());
+      }
+    }
+  }
+#endif
+  return bytes;
 }
 
 void CurveModel::keyMessage(int code, bool down) {
@@ -223,7 +406,18 @@ void CurveModel::keyMessage(int code, bool down) {
     keys_[code] = 1;
     pressUnseen_[code] = 1;
     releaseHeldBack_[code] = 0;
-  } else if (pressUnseen_[code]) {
+    held_[code] = 1;
+    shiftInPress_[code] = held_[vk::Shift];
+    controlInPress_[code] = held_[vk::Control];
+    for (int other = 0; other < 256; ++other) {
+      if (!held_[other]) continue;
+      if (code == vk::Shift) shiftInPress_[other] = 1;
+      if (code == vk::Control) controlInPress_[other] = 1;
+    }
+    return;
+  }
+  held_[code] = 0;
+  if (pressUnseen_[code]) {
     releaseHeldBack_[code] = 1;
   } else {
     keys_[code] = 0;
@@ -244,7 +438,6 @@ std::string CurveModel::checkBeforePass() const {
 int64_t CurveModel::frame(const uint8_t* seen) {
   pointerSeen_ = pointer_;
   const ScenePoint p = scenePoint(pointer_);
-  const bool click = seen[vk::LeftButton] != 0;
   // Where the set outlives the pass, a refused allocation is told apart from a fault by what
   // the program stored: a dropped click leaves the curve as if there had been none.
   const bool setSurvives = !seen[vk::K] && !seen[vk::F1];
@@ -254,7 +447,35 @@ int64_t CurveModel::frame(const uint8_t* seen) {
   expected_ = {0, 0, 1, 4};  // the crosshair
   tangentMarks_ = 0;
 
+  // The editing keys, before the curve pass: E, then Ctrl+Z undoes (with Shift it redoes), Ctrl+Y
+  // redoes, a point held being put down first; then the pointer in edit mode, which takes the click.
+  if (seen[vk::E]) {
+    keys_[vk::E] = 0;
+    if (editMode_) putDown();
+    editMode_ = !editMode_;
+  }
+  if (seen[vk::Z] && (controlInPress_[vk::Z] || held_[vk::Control])) {
+    putDown();
+    keys_[vk::Z] = 0;
+    const bool again = shiftInPress_[vk::Z] || held_[vk::Shift];
+    if (again ? !redoStates_.empty() : !undoStates_.empty()) historyMove_ = again ? 1 : -1;
+    again ? redo() : undo();
+  }
+  if (seen[vk::Y] && (controlInPress_[vk::Y] || held_[vk::Control])) {
+    putDown();
+    keys_[vk::Y] = 0;
+    if (!redoStates_.empty()) historyMove_ = 1;
+    redo();
+  }
+  const bool click = seen[vk::LeftButton] != 0 && !editMode_;
+  if (editMode_) {
+    keys_[vk::LeftButton] = 0;
+    handEditing(seen[vk::LeftButton] != 0, p);
+  }
+
   // The curve pass.
+  std::vector<ModelCurve> before;
+  if (click) before = slots_;
   for (size_t i = 0; i < slots_.size(); ++i) {
     ModelCurve& slot = slots_[i];
     if (!slot.present) continue;
@@ -271,6 +492,19 @@ int64_t CurveModel::frame(const uint8_t* seen) {
     addDrawing(expected_, slot);
   }
   keys_[vk::LeftButton] = 0;
+  if (click) record(before);
+  // Edit mode's handles: one batch of a square (4 lines) each, and the held one's larger square.
+  if (editMode_) {
+    const int64_t handles = handleCount();
+    if (handles > 0) {
+      ++expected_.lineBatches;
+      expected_.lineVertices += 8 * handles;
+    }
+    if (held_hand_.hold != Hold::None) {
+      ++expected_.lineBatches;
+      expected_.lineVertices += 8;
+    }
+  }
 
   // The instruments' step, over the curves as the curve pass left them.
   if (seen[vk::T]) construction_ = !construction_;
@@ -284,6 +518,8 @@ int64_t CurveModel::frame(const uint8_t* seen) {
 
   // The command step: space, then 1 or 2, then the right button, then K, then Backspace.
   if (seen[vk::Space]) {
+    putDown();
+    before = slots_;
     if (slots_.size() < setCapacity) {
       const size_t index = slots_.size();
       bool present = true;
@@ -294,6 +530,7 @@ int64_t CurveModel::frame(const uint8_t* seen) {
       slots_.push_back({present, newType_, false, {}, {}});
     }
     keys_[vk::Space] = 0;
+    record(before);
   }
   if (seen[vk::One]) {
     newType_ = Bezier;
@@ -303,16 +540,24 @@ int64_t CurveModel::frame(const uint8_t* seen) {
     keys_[vk::Two] = 0;
   }
   if (seen[vk::RightButton] && !slots_.empty()) {
+    putDown();
+    before = slots_;
     for (ModelCurve& slot : slots_) slot.finished = true;
     keys_[vk::RightButton] = 0;
+    record(before);
   }
   if (seen[vk::K]) {
+    putDown();
+    before = slots_;
     clearSlots();
     keys_[vk::K] = 0;
+    record(before);
   }
   // Backspace: an unfinished curve's last click taken back. A Bezier curve's points end with the
   // rubber-band point, which goes too once no placed point is left.
   if (seen[vk::Back]) {
+    putDown();
+    before = slots_;
     for (ModelCurve& slot : slots_) {
       if (!slot.present || slot.finished) continue;
       if (slot.type == Bezier) {
@@ -325,6 +570,7 @@ int64_t CurveModel::frame(const uint8_t* seen) {
       }
     }
     keys_[vk::Back] = 0;
+    record(before);
   }
   // S saves after the frame is drawn; what it writes is checked elsewhere, here only that it is taken.
   if (seen[vk::S]) keys_[vk::S] = 0;
@@ -335,13 +581,19 @@ std::string CurveModel::afterPass(int64_t refused, PassResult result) {
   uint8_t seen[256];
   std::memcpy(seen, keys_, sizeof seen);
   const bool switched = seen[vk::F1] != 0;
+  historyMove_ = 0;
   const int64_t explained = active_ ? frame(seen) : 0;
 
   // The main loop: the F1 switch deletes every curve, also while minimised; then the held-back
   // releases land if a frame was drawn, unless the new window could not be made.
   if (switched) {
     keys_[vk::F1] = 0;
+    putDown();
+    std::vector<ModelCurve> before = slots_;
     clearSlots();
+    record(before);
+    // A new window that could not be made ends the program, and its history with it.
+    if (result == PassResult::CreationFailed) forgetHistory();
   }
   if (active_ && result != PassResult::CreationFailed) {
     for (int code = 0; code < 256; ++code) {
@@ -351,6 +603,30 @@ std::string CurveModel::afterPass(int64_t refused, PassResult result) {
     }
   }
 
+  // A refused allocation may have cost the history steps (the oldest first, or all of them with the
+  // change it could not keep) or an undo its arrays (nothing undone then): the model follows.
+  drawingKnown_ = true;
+  if (refused > 0) {
+    // The frame drew the drawing the undo could not change: not the one the model expected of it.
+    if (historyMove_ < 0 && static_cast<size_t>(undoableSteps()) == undoStates_.size() + 1) {
+      redo();
+      --undosMade_;
+      drawingKnown_ = false;
+    } else if (historyMove_ > 0 && static_cast<size_t>(redoableSteps()) == redoStates_.size() + 1) {
+      undo();
+      --undosMade_;
+      drawingKnown_ = false;
+    }
+    while (undoStates_.size() > static_cast<size_t>(undoableSteps())) undoStates_.erase(undoStates_.begin());
+    if (redoableSteps() == 0) std::vector<std::vector<ModelCurve>>().swap(redoStates_);
+  }
+  if (static_cast<size_t>(undoableSteps()) != undoStates_.size() ||
+      static_cast<size_t>(redoableSteps()) != redoStates_.size()) {
+    std::ostringstream s;
+    s << "the history holds " << undoableSteps() << " steps to undo and " << redoableSteps() << " to redo, not "
+      << undoStates_.size() << " and " << redoStates_.size();
+    return s.str();
+  }
   if (explained > refused) {
     std::ostringstream s;
     s << explained << " dropped clicks or empty slots, but only " << refused << " allocations refused";
@@ -360,7 +636,12 @@ std::string CurveModel::afterPass(int64_t refused, PassResult result) {
   return compareWithProgram();
 }
 
-void CurveModel::programEnded() { clearSlots(); }
+void CurveModel::programEnded() {
+  clearSlots();
+  forgetHistory();
+  editMode_ = false;
+  held_hand_.hold = Hold::None;
+}
 
 std::string CurveModel::compareWithProgram() const {
   std::ostringstream s;  // made once per pass; written only to describe a difference

@@ -55,8 +55,26 @@ class CurveModel {
   // batch of 4 line vertices) where the curve has a tangent, and then its osculating circle (a
   // strip) where one fits, which only the numbers decide.
   int64_t tangentMarksAtMost() const { return tangentMarks_; }
+  // False after a pass whose undo or redo found no memory: what it drew is not what the model
+  // expected of it (the drawing is still compared, as it stands after the pass).
+  bool drawingKnown() const { return drawingKnown_; }
 
   size_t slotCount() const { return slots_.size(); }
+  // Steps the history should hold: to undo, and to redo.
+  size_t undoable() const { return undoStates_.size(); }
+  size_t redoable() const { return redoStates_.size(); }
+  // Undos the model has made that brought something back, and points moved by hand.
+  int64_t undosMade() const { return undosMade_; }
+  int64_t movesMade() const { return movesMade_; }
+
+  // The program's history was emptied (a refused allocation may have done it): the model's too.
+  void forgetHistory();
+  // Bytes the model's history holds on the heap (under the sanitizer; 0 otherwise), which the
+  // program's heap check leaves out.
+  int64_t historyHeap() const;
+
+  // The program keeps this many steps in the runs (the model the same).
+  static constexpr size_t historySteps = 200;
   size_t longestCurve() const;  // points of the longest curve
 
  private:
@@ -66,7 +84,40 @@ class CurveModel {
   // Empties the set and frees its block too (assigning {} would keep it), so the heap matches.
   void clearSlots() { std::vector<ModelCurve>().swap(slots_); }
 
+  // A change of the drawing made by one command: the state before it goes to the undo stack.
+  void record(const std::vector<ModelCurve>& before);
+  // Edit mode: a point held by hand is put down, as a change of its own, before any other change.
+  void putDown();
+  void handEditing(bool click, const ScenePoint& p);
+  int64_t handleCount() const;
+  void undo();
+  void redo();
+
   std::vector<ModelCurve> slots_;
+  std::vector<std::vector<ModelCurve>> undoStates_;  // the drawing before each step, oldest first
+  std::vector<std::vector<ModelCurve>> redoStates_;  // the drawing after each undone step, last undone last
+  int64_t undosMade_ = 0;
+  int64_t movesMade_ = 0;
+  int historyMove_ = 0;  // this pass: -1 an undo, 1 a redo, 0 neither
+  // Edit mode and the handle held in it: a point or a vector's end, where it stood and where the
+  // pointer was at the press, the stored entry as it was, whether it moved while the button was held.
+  enum class Hold { None, Dragged, Carried };
+  struct Held {
+    Hold hold;
+    size_t slot;
+    bool vectorEnd;
+    size_t index;
+    ScenePoint from;
+    ScenePoint press;
+    ScenePoint entry;
+    bool moved;
+  };
+  bool editMode_ = false;
+  Held held_hand_ = {Hold::None, 0, false, 0, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, false};
+  bool drawingKnown_ = true;
+  uint8_t held_[256] = {};           // down by the messages alone
+  uint8_t controlInPress_[256] = {};  // Ctrl down at some moment of the key's latest press
+  uint8_t shiftInPress_[256] = {};
   CurveType newType_ = Bezier;
   uint8_t keys_[256] = {};
   uint8_t pressUnseen_[256] = {};

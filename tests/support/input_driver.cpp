@@ -128,6 +128,9 @@ void RandomInput::beginPhase(std::vector<Step>& steps) {
   if (leftArrowHeld_) keyUp(steps, vk::Left);
   if (minimised_) activate(steps, true);
   leftHeld_ = rightHeld_ = helpHeld_ = shiftHeld_ = instrumentHelpHeld_ = leftArrowHeld_ = minimised_ = false;
+  // Edit mode belongs to the mixed phases: the others build curves with their clicks.
+  if (editOn_) tap(steps, vk::E);
+  editOn_ = false;
 }
 
 // The instruments' keys, `scale` times as often as in a mixed frame (0: none at all).
@@ -154,6 +157,17 @@ void RandomInput::instrumentKeys(std::vector<Step>& steps, int scale) {
     instrumentHelpHeld_ ? keyUp(steps, vk::I) : keyDown(steps, vk::I);
     instrumentHelpHeld_ = !instrumentHelpHeld_;
   }
+  // The history: Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z, Ctrl held over the key's press; Shift may be held
+  // already, which turns Ctrl+Z into a redo.
+  if (chance(21 * scale)) {
+    const int64_t which = below(21);
+    keyDown(steps, vk::Control);
+    const bool addShift = which >= 18 && !shiftHeld_;
+    if (addShift) keyDown(steps, vk::Shift);
+    tap(steps, which < 12 || which >= 18 ? vk::Z : vk::Y);
+    if (addShift) keyUp(steps, vk::Shift);
+    keyUp(steps, vk::Control);
+  }
   // Keeping the drawing rides along: Backspace often, S (which writes three files) now and then.
   if (chance(15 * scale)) tap(steps, vk::Back);
   if (chance(1 * scale)) tap(steps, vk::S);
@@ -161,7 +175,18 @@ void RandomInput::instrumentKeys(std::vector<Step>& steps, int scale) {
 
 void RandomInput::mixedFrame(std::vector<Step>& steps) {
   if (chance(600)) randomPointer(steps);
-  if (chance(250)) tap(steps, vk::LeftButton);
+  // In edit mode the pointer goes back now and then to near where an earlier click was, where a
+  // handle may stand, so presses take points and drag or carry them.
+  if (editOn_ && chance(500)) {
+    const Spot& s = clicked_[static_cast<size_t>(below(clickedCount))];
+    x_ = static_cast<int32_t>(static_cast<int64_t>(s.x) + below(13) - 6);  // wraps at the 32-bit edges
+    y_ = static_cast<int32_t>(static_cast<int64_t>(s.y) + below(13) - 6);
+    pointer(steps, x_, y_);
+  }
+  if (chance(250)) {
+    tap(steps, vk::LeftButton);
+    if (instrumentKeys_ && !editOn_) clicked_[static_cast<size_t>(below(clickedCount))] = {x_, y_};
+  }
   if (chance(30)) {
     leftHeld_ ? keyUp(steps, vk::LeftButton) : keyDown(steps, vk::LeftButton);
     leftHeld_ = !leftHeld_;
@@ -181,7 +206,15 @@ void RandomInput::mixedFrame(std::vector<Step>& steps) {
     helpHeld_ = !helpHeld_;
   }
   if (chance(3)) tap(steps, vk::F1);
-  if (chance(1)) tap(steps, vk::Escape);
+  // Edit mode now and then, with the soak's keys: the clicks and held buttons then take handles.
+  if (instrumentKeys_ && !minimised_ && chance(10)) {
+    tap(steps, vk::E);
+    editOn_ = !editOn_;
+  }
+  if (chance(1)) {
+    tap(steps, vk::Escape);
+    editOn_ = false;  // the program starts again with edit mode off
+  }
   if (chance(20)) keyUp(steps, vk::Space);
   instrumentKeys(steps, 1);
 }

@@ -81,6 +81,13 @@ class RandomInput {
   bool instrumentHelpHeld_ = false;
   bool leftArrowHeld_ = false;
   bool constructionOn_ = false;  // T pressed an odd number of times, each seen by a drawn frame
+  bool editOn_ = false;          // E likewise
+  // Some pointer positions the stream has clicked at, so that in edit mode it can press near them.
+  struct Spot {
+    int32_t x, y;
+  };
+  static constexpr int64_t clickedCount = 16;
+  Spot clicked_[clickedCount] = {};
   int32_t x_ = 400;
   int32_t y_ = 300;
 };

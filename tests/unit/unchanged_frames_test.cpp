@@ -50,7 +50,7 @@ class CallHash {
   int64_t count_ = 0;
 };
 
-// Keys that, with every instrument off, change nothing that is drawn.
+// Keys that, with every instrument off and edit mode off, change nothing that is drawn.
 constexpr int leftArrow = vk::Left;
 constexpr int rightArrow = vk::Right;
 constexpr int shiftKey = vk::Shift;
@@ -69,6 +69,10 @@ void addInertKeys(std::vector<inputDriver::Step>& steps, uint64_t& state) {
     inputDriver::keyUp(steps, shiftKey);
   }
   if (r >= 100 && r < 110) inputDriver::tap(steps, playKey);
+  // Z and Y without Ctrl, and Ctrl alone: no undo, no redo, nothing drawn.
+  if (r >= 110 && r < 130) inputDriver::tap(steps, vk::Z);
+  if (r >= 130 && r < 150) inputDriver::tap(steps, vk::Y);
+  if (r >= 150 && r < 160) inputDriver::tap(steps, vk::Control);
   steps.push_back(frameStep);
 }
 

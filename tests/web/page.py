@@ -366,9 +366,10 @@ def controls(page):
 
 
 def control(page, label):
-    """The page's button with this visible label (exactly one), among the keys' and the instruments'."""
+    """The page's button with this visible label (exactly one), among the keys', the instruments' and
+    the editing ones."""
     found = [button for button in page.driver.find_elements(
-                 By.CSS_SELECTOR, "#splinora-controls button, #splinora-instruments button")
+                 By.CSS_SELECTOR, "#splinora-controls button, #splinora-instruments button, #splinora-editing button")
              if button.text == label]
     assert len(found) == 1, "%d buttons labelled %r" % (len(found), label)
     return found[0]
