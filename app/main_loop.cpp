@@ -13,6 +13,7 @@
 #include "editor/curve_journal.h"
 #include "editor/frame.h"
 #include "history/curve_history.h"
+#include "instruments/curve_focus.h"
 #include "instruments/instrument_state.h"
 #include "instruments/instruments.h"
 #include "sharing/open_drawing.h"
@@ -44,7 +45,9 @@ bool startProgram() {
   // So are the editing by hand and the history; every change of the curves is a step from here on,
   // a point held by hand being put down before any other change.
   frameEditingStep = stepEditingKeys;
-  frameHandlesStep = [] { drawEditMode(instrumentState.construction || instrumentState.curvature); };
+  frameHandlesStep = [] {
+    drawEditMode(instrumentState.construction || instrumentState.curvature, currentCurveFocus().slot >= 0);
+  };
   curveChangeComing = putDownHeldPoint;
   resetHandEditing();
   startCurveHistory();

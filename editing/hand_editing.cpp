@@ -126,13 +126,15 @@ void stepHandEditing() {
   }
 }
 
-void drawEditMode(bool readoutShown) {
+void drawEditMode(bool readoutShown, bool focusLineShown) {
   if (!editMode) return;
   drawHandles(stillThere() ? &taken.handle : nullptr);
   // The line gives way to a note for its seconds, and stands above the instruments' readout.
   if (bottomNoteShowing()) return;
   glEnable(GL_TEXTURE_2D);
-  printText(0, readoutShown ? editRowAbove : editRow, editLine, 1);
+  // Over the focused curve's words too, which stand above the readout.
+  const int row = readoutShown ? (focusLineShown ? editRowAbove - 1 : editRowAbove) : editRow;
+  printText(0, row, editLine, 1);
   glDisable(GL_TEXTURE_2D);
   glLoadIdentity();  // the text leaves its translation, and the instruments draw after it
 }

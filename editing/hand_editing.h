@@ -21,8 +21,8 @@ void toggleEditMode();
 void stepHandEditing();
 
 // The handles over the curves and the bottom row's line, while edit mode is on; with the instruments'
-// readout on the two bottom rows, the line stands above them.
-void drawEditMode(bool readoutShown);
+// readout on the two bottom rows, the line stands above them (and above the focused curve's words).
+void drawEditMode(bool readoutShown, bool focusLineShown = false);
 
 // A point held (dragged or picked up) is put down where it stands now, as its change; the journal
 // calls it before any other change, so the move is its own step.

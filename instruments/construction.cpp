@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <new>
 
+#include "instruments/instrument_state.h"
 #include "instruments/palette.h"
 #include "system/opengl.h"
 
@@ -29,10 +30,39 @@ void squareSides(const PlanePoint& p) {
   vertexAt(left, bottom);
 }
 
+// Each point of a level as a small filled square in the level's colour (the colour already set), so
+// the points where the level's lines meet read at a glance.
+void drawDots(const PlanePoint* points, int count) {
+  const double half = levelDotHalfSize * instrumentScale();
+  glBegin(GL_QUADS);
+  for (int i = 0; i < count; ++i) {
+    vertexAt(points[i].x - half, points[i].y - half);
+    vertexAt(points[i].x + half, points[i].y - half);
+    vertexAt(points[i].x + half, points[i].y + half);
+    vertexAt(points[i].x - half, points[i].y + half);
+  }
+  glEnd();
+}
+
 void drawStrip(const PlanePoint* points, int count, const Colour& colour) {
   setColour(colour);
   glBegin(GL_LINE_STRIP);
   for (int i = 0; i < count; ++i) vertexAt(points[i].x, points[i].y);
+  glEnd();
+  drawDots(points, count);
+}
+
+void drawControlPointDots(int count, const ScenePoint* points) {
+  setColour(controlPointColour);
+  const double half = levelDotHalfSize * instrumentScale();
+  glBegin(GL_QUADS);
+  for (int k = 0; k < count; ++k) {
+    const double x = points[k].x, y = points[k].y;
+    vertexAt(x - half, y - half);
+    vertexAt(x + half, y - half);
+    vertexAt(x + half, y + half);
+    vertexAt(x - half, y + half);
+  }
   glEnd();
 }
 
@@ -81,6 +111,8 @@ void drawBezierConstruction(int count, const ScenePoint* points, double t, const
     for (int k = 0; k < count; ++k) glVertex3fv(&points[k].x);
     glEnd();
   }
+  // Brighter than the polygon's dark blue, which hardly shows on black.
+  drawControlPointDots(count, points);
 
   // Degree 1 has no level between the polygon and the point.
   if (d > 1 && detail != ConstructionDetail::ControlPolygon) {

@@ -4,9 +4,10 @@
 #include <cmath>
 #include <cstdint>
 
+#include "instruments/curve_focus.h"
 #include "system/input_state.h"
 
-InstrumentState instrumentState = {false, false, false, true, 0.5, {}};
+InstrumentState instrumentState = {false, false, false, false, false, true, 0.5, {}};
 
 namespace {
 
@@ -59,14 +60,22 @@ void makeCoarseStepFineOnShift() {
 }  // namespace
 
 void resetInstruments() {
-  instrumentState = {false, false, false, true, 0.5, {}};
+  instrumentState = {false, false, false, false, false, true, 0.5, {}};
   lastCoarseStep.code = 0;
+  resetCurveFocus();
 }
 
 void applyInstrumentKeys() {
   InstrumentState& s = instrumentState;
   if (take(vk::T)) s.construction = !s.construction;
   if (take(vk::C)) s.curvature = !s.curvature;
+  if (take(vk::B)) s.inset = !s.inset;
+  if (take(vk::L)) s.presentation = !s.presentation;
+  if (keys.down[vk::F]) {
+    const bool back = keys.down[vk::Shift] != 0 || shiftDuringPress(vk::F);
+    take(vk::F);
+    stepCurveFocus(back);
+  }
   if (take(vk::P)) {
     s.playing = !s.playing;
     if (s.playing) timerStart(s.sweepTimer);

@@ -1,13 +1,16 @@
-// The instruments' frame step: over every curve in creation order, each Bezier curve and each
-// Ferguson segment the curve pass drew, then the scene under the text cleared of those strokes,
-// then the text.
+// The instruments' frame step: over every curve in creation order (or the focused one alone), each
+// Bezier curve and each Ferguson segment the curve pass drew, the inset, the focused curve's marks,
+// then the scene under the text cleared of those strokes, then the text.
 #include "instruments/instruments.h"
 
 #include "editor/curve.h"
+#include "instruments/basis_inset.h"
 #include "instruments/construction.h"
 #include "instruments/curvature_drawing.h"
 #include "instruments/curve_at_t.h"
+#include "instruments/curve_focus.h"
 #include "instruments/instrument_state.h"
+#include "instruments/palette.h"
 #include "instruments/readout.h"
 #include "overlay/bottom_note.h"
 #include "system/input_state.h"
@@ -21,8 +24,10 @@ void showAt(const PointAtT& at, bool ferguson) {
 }
 
 // Every point at t of one curve: the Bezier curve's, or one per Ferguson segment drawn (the
-// completed ones, then the preview). Returns whether the curve has one, leaving the last in `last`.
-bool showCurve(const Curve& curve, double t, PointAtT& last) {
+// completed ones, then the preview), or only segment `only` of them when it is not -1. Returns
+// whether the curve has one, leaving the last in `last`; a preview's tangent pair is kept in
+// `pair`, which `last` points into, so it must outlive `last`'s use.
+bool showCurve(const Curve& curve, double t, int only, PointAtT& last, ScenePoint pair[2]) {
   if (curve.type == Bezier) {
     const int count = bezierControlCount(curve);
     if (count < 2) return false;
@@ -35,14 +40,15 @@ bool showCurve(const Curve& curve, double t, PointAtT& last) {
   if (instrumentState.construction && curve.finished)
     drawFergusonTangentVectors(curve.tangentCount, curve.points, curve.tangents);
   bool any = false;
-  for (int i = 0; i + 1 < curve.tangentCount; ++i) {
+  int segment = 0;
+  for (int i = 0; i + 1 < curve.tangentCount; ++i, ++segment) {
+    if (only >= 0 && segment != only) continue;
     last = fergusonAtT(curve.points + i, curve.tangents + i, t);
     showAt(last, true);
     any = true;
   }
   const ScenePoint* ends = nullptr;
-  ScenePoint pair[2];
-  if (fergusonPreview(curve, ends, pair)) {
+  if ((only < 0 || segment == only) && fergusonPreview(curve, ends, pair)) {
     last = fergusonAtT(ends, pair, t);
     showAt(last, true);
     any = true;
@@ -50,38 +56,86 @@ bool showCurve(const Curve& curve, double t, PointAtT& last) {
   return any;
 }
 
+// The focused curve's points, each in a square of the focus colour: which curve the lesson is on.
+void markFocusedCurve(const Curve& curve) {
+  // An open Bezier curve's last entry is the rubber band, which follows the pointer: not a handle.
+  const int entries = curve.type == Bezier && curve.finished ? bezierControlCount(curve) : curve.pointCount;
+  const double half = 6.0;
+  glColor3f(focusColour.red, focusColour.green, focusColour.blue);
+  glBegin(GL_LINES);
+  for (int k = 0; k < entries; ++k) {
+    const float x = curve.points[k].x, y = curve.points[k].y;
+    const float l = static_cast<float>(x - half), r = static_cast<float>(x + half);
+    const float b = static_cast<float>(y - half), u = static_cast<float>(y + half);
+    glVertex3f(l, b, 0.0f);
+    glVertex3f(r, b, 0.0f);
+    glVertex3f(r, b, 0.0f);
+    glVertex3f(r, u, 0.0f);
+    glVertex3f(r, u, 0.0f);
+    glVertex3f(l, u, 0.0f);
+    glVertex3f(l, u, 0.0f);
+    glVertex3f(l, b, 0.0f);
+  }
+  glEnd();
+  glColor3f(1.0f, 1.0f, 1.0f);
+}
+
 }  // namespace
 
 void stepInstruments() {
   applyInstrumentKeys();
   advanceSweep();
-  const bool shown = instrumentState.construction || instrumentState.curvature;
+  const InstrumentState& s = instrumentState;
+  const CurveFocus focus = currentCurveFocus();
+  const bool focused = focus.slot >= 0;
+  const bool shown = s.construction || s.curvature;
+  // The readout is about t: the instruments at t, or the inset's line at t.
+  const bool reading = shown || s.inset;
   // The first help screen keeps its place: this one only while it is not shown.
   const bool help = keys.down[vk::I] && !keys.down[vk::H];
-  if (!shown && !help) return;
+  if (!reading && !focused && !help) return;
 
-  PointAtT lastCurve{};
-  bool lastHasPoint = false;
-  if (shown) {
-    const double t = instrumentState.t;
+  // The curve the readout and the inset read: the focused one, else the curve begun last.
+  const int32_t readSlot = focused ? focus.slot : curveCount - 1;
+  PointAtT readPoint{};
+  ScenePoint readPair[2] = {};
+  bool readHasPoint = false;
+  const bool wide = s.presentation && (reading || focused);
+  if (wide) glLineWidth(2.0f);
+  if (reading) {
+    const double t = s.t;
     for (int32_t i = 0; i < curveCount; ++i) {
-      if (curves[i] == nullptr) continue;
+      if (curves[i] == nullptr || (focused && i != focus.slot)) continue;
+      const int only = focused && curves[i]->type == Ferguson ? focus.segment : -1;
       PointAtT last{};
-      const bool has = showCurve(*curves[i], t, last);
-      if (i == curveCount - 1) {
-        lastCurve = last;
-        lastHasPoint = has;
+      ScenePoint pair[2];
+      const bool has = showCurve(*curves[i], t, only, last, i == readSlot ? readPair : pair);
+      if (i == readSlot) {
+        readPoint = last;
+        readHasPoint = has;
       }
     }
   }
+  if (focused) markFocusedCurve(*curves[focus.slot]);
+  if (s.inset && readHasPoint) drawBasisInset(readPoint, s.t, instrumentScale());
+  if (wide) glLineWidth(1.0f);
 
   // A note on the last row (what S saved) takes the readout's place for its few seconds.
   const bool note = bottomNoteShowing();
   Readout readout{};
-  if (shown && !note)
-    readout = composeReadout(instrumentState.t, instrumentState.playing, lastHasPoint ? &lastCurve : nullptr);
+  if (shown && !note) readout = composeReadout(s.t, s.playing, readHasPoint ? &readPoint : nullptr);
+  if (s.inset && !shown && !note) readout = composeReadout(s.t, s.playing, nullptr);
+  char words[64];
+  if (focused) {
+    describeCurveFocus(focus, words, sizeof words);
+    addReadoutText(readout, readoutFocusRow, 0, words);
+  }
+  if (s.inset && readHasPoint) {
+    basisInsetCaption(readPoint, words, sizeof words);
+    addReadoutText(readout, insetCaptionRow, insetCaptionColumn, words);
+  }
   // The strokes are all drawn: the scene under the text is cleared of them before any text.
-  if (shown) clearUnderText(readout, note);
+  if (reading || focused) clearUnderText(readout, note);
   glEnable(GL_TEXTURE_2D);
   printReadout(readout);
   if (help) drawInstrumentsHelp();

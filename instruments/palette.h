@@ -22,6 +22,13 @@ inline Colour levelColour(int level) {
 constexpr Colour firstHalfColour = {0.0f, 1.0f, 0.0f};
 constexpr Colour secondHalfColour = {1.0f, 0.0f, 1.0f};
 
+// The control points' dots: the polygon's blue made light enough to read on black.
+constexpr Colour controlPointColour = {0.45f, 0.6f, 1.0f};
+// The focused curve's handles.
+constexpr Colour focusColour = {1.0f, 0.6f, 0.2f};
+// Half the side of a level point's dot, in scene units (twice that in presentation mode).
+constexpr double levelDotHalfSize = 2.0;
+
 constexpr Colour markColour = {1.0f, 1.0f, 1.0f};           // the square round the point at t
 constexpr Colour vectorAtTColour = {1.0f, 0.5f, 0.0f};      // a Ferguson segment's tangent vector at t
 constexpr Colour tangentColour = {1.0f, 0.0f, 0.0f};        // the unit tangent, red as tangent vectors are

@@ -50,6 +50,15 @@ constexpr HelpLine helpLines[] = {
     {20, 20, 1, "tangent vectors at the points of a finished curve."},
 };
 
+// The lesson's keys, in the rows under the editing keys' help.
+constexpr HelpLine lessonHelpLines[] = {
+    {14, 29, 0, "Lesson keys:"},
+    {15, 30, 1, "F, Shift+F - focus the next, previous curve"},
+    {15, 31, 1, "B - basis functions at t; above degree 24"},
+    {20, 32, 1, "25 of them, spread evenly from first to last"},
+    {15, 33, 1, "L - presentation: lines and dots twice as wide"},
+};
+
 // The level legend: its label, then each level's number in that level's colour.
 constexpr int legendRow = 16;
 constexpr int legendColumn = 15;
@@ -145,6 +154,11 @@ Readout composeReadout(double t, bool playing, const PointAtT* lastCurve) {
   return r;
 }
 
+void addReadoutText(Readout& readout, int row, int column, const char* text) {
+  if (readout.count >= static_cast<int>(sizeof readout.field / sizeof readout.field[0])) return;
+  addField(readout, row, column, text);
+}
+
 void printReadout(const Readout& readout) {
   for (int i = 0; i < readout.count; ++i)
     printText(readout.field[i].column, readout.field[i].row, readout.field[i].text, 1);
@@ -186,10 +200,12 @@ void clearUnderText(const Readout& readout, bool noteRow) {
 
 void drawInstrumentsHelp() {
   for (const HelpLine& line : helpLines) printText(line.column, line.row, line.text, line.set);
+  for (const HelpLine& line : lessonHelpLines) printText(line.column, line.row, line.text, line.set);
   printText(legendColumn, legendRow, "Levels:", 1);
   int column = legendColumn + 8;
   for (int level = 0; level < 5; ++level, column += 2) {
-    const Colour c = levelColour(level);
+    // Level 0 as its points' dots are drawn: the polygon's dark blue does not read on black.
+    const Colour c = level == 0 ? controlPointColour : levelColour(level);
     glColor3f(c.red, c.green, c.blue);
     printText(column, legendRow, legendNumbers[level], 1);
   }

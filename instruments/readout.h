@@ -7,6 +7,8 @@
 constexpr int readoutRow = 36;
 // The row above it: t, the point, and where the tangent comes from when not from the velocity.
 constexpr int readoutPointRow = 35;
+// Above them, while one curve is focused: which curve, of what kind.
+constexpr int readoutFocusRow = 34;
 
 // One piece of the readout (a label, or the value after it), printed at its text cell.
 struct ReadoutField {
@@ -19,7 +21,7 @@ struct ReadoutField {
 // the longest radius): a number whose plain decimals would run into the next field is written
 // with an exponent instead.
 struct Readout {
-  ReadoutField field[12];
+  ReadoutField field[16];
   int count;
 };
 
@@ -27,6 +29,9 @@ struct Readout {
 // curve begun last has a point at t, its coordinates with one decimal, the curvature with four
 // significant digits and the radius of curvature beside it. No sign on a value that shows as zero.
 Readout composeReadout(double t, bool playing, const PointAtT* lastCurve);
+
+// Adds a field of its own, at the given cell (the focused curve's words, the inset's caption).
+void addReadoutText(Readout& readout, int row, int column, const char* text);
 
 // Prints the readout's fields. Texturing must be on.
 void printReadout(const Readout& readout);

@@ -39,6 +39,11 @@ constexpr int C = 0x43;
 constexpr int I = 0x49;
 constexpr int P = 0x50;
 constexpr int T = 0x54;
+// A lesson on one curve: F focuses the next curve (Shift+F the previous), B the basis functions'
+// inset, L presentation mode.
+constexpr int B = 0x42;
+constexpr int F = 0x46;
+constexpr int L = 0x4C;
 // Keeping the drawing: Backspace takes back the last click, S saves.
 constexpr int Back = 0x08;
 constexpr int S = 0x53;

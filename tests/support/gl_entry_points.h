@@ -45,7 +45,8 @@
   X(void, glBlendFunc, BlendFunc, (GLenum source, GLenum destination), (source, destination)) \
   X(void, glReadPixels, ReadPixels,                                                              \
     (GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, GLvoid* pixels), \
-    (x, y, width, height, format, type, pixels))
+    (x, y, width, height, format, type, pixels))                                              \
+  X(void, glLineWidth, LineWidth, (GLfloat width), (width))
 
 // The kind of each call, in the order of the list.
 enum class GlOp {

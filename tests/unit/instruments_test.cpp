@@ -768,10 +768,14 @@ TEST_F(Instruments, TheTextRowsAreClearedOfEveryStrokeBeforeAnyTextIsPrinted) {
   drawFrame();
   const std::vector<GlCall>& calls = recordingGl::calls();
   size_t lastStroke = 0, bands = 0, firstText = 0, textureOn = 0;
+  bool black = false;
   for (size_t k = 0; k < calls.size(); ++k) {
     const GlCall& c = calls[k];
-    if (c.op == GlOp::Begin && c.i[0] != GL_QUADS) lastStroke = k;
-    if (c.op == GlOp::Begin && c.i[0] == GL_QUADS && bands == 0) bands = k;  // the first
+    if (c.op == GlOp::Color3f) black = c.f[0] == 0.0f && c.f[1] == 0.0f && c.f[2] == 0.0f;
+    // The bands are black quads; the points' dots are quads too, but strokes in their colours.
+    const bool band = c.op == GlOp::Begin && c.i[0] == GL_QUADS && black;
+    if (c.op == GlOp::Begin && !band) lastStroke = k;
+    if (band && bands == 0) bands = k;  // the first
     if (c.op == GlOp::CallLists && firstText == 0) firstText = k;
     if (c.op == GlOp::Enable && c.i[0] == GL_TEXTURE_2D && textureOn == 0) textureOn = k;
   }
@@ -781,8 +785,10 @@ TEST_F(Instruments, TheTextRowsAreClearedOfEveryStrokeBeforeAnyTextIsPrinted) {
   EXPECT_LT(bands, firstText);
   // Black: the status line's row across the scene, then each readout field's cells (a glyph is 16
   // units wide, 11 apart), and nothing else, so the curves and the crosshair show between them.
-  const std::vector<DrawBatch> all = recordingGl::batches();
-  std::vector<DrawBatch> quads(all.begin() + static_cast<std::ptrdiff_t>(strokes().size()), all.end());
+  std::vector<DrawBatch> quads;
+  for (const DrawBatch& b : recordingGl::batches())
+    if (b.mode == GL_QUADS && b.colours[0].x == 0.0f && b.colours[0].y == 0.0f && b.colours[0].z == 0.0f)
+      quads.push_back(b);
   const std::vector<Printed> readout = [] {
     std::vector<Printed> fields = printedInRow(readoutPointRow);
     for (const Printed& p : printedInRow(readoutRow)) fields.push_back(p);
@@ -816,9 +822,10 @@ TEST_F(Instruments, TheTextRowsAreClearedOfEveryStrokeBeforeAnyTextIsPrinted) {
   showBottomNote("Saved splinora-001 .splinora .svg .png");
   recordingGl::reset();
   drawFrame();
-  const std::vector<DrawBatch> withNote = recordingGl::batches();
-  const std::vector<DrawBatch> noteQuads(withNote.begin() + static_cast<std::ptrdiff_t>(strokes().size()),
-                                         withNote.end());
+  std::vector<DrawBatch> noteQuads;
+  for (const DrawBatch& b : recordingGl::batches())
+    if (b.mode == GL_QUADS && b.colours[0].x == 0.0f && b.colours[0].y == 0.0f && b.colours[0].z == 0.0f)
+      noteQuads.push_back(b);
   ASSERT_EQ(noteQuads.size(), 2u);
   expectQuad(noteQuads[0], -1, 799, 584);
   expectQuad(noteQuads[1], -1, 799, 584 - 16 * readoutRow);
@@ -846,11 +853,13 @@ TEST_F(Instruments, TheSecondHelpScreenWhileIIsHeldAndTheFirstStaysAsItWas) {
       EXPECT_EQ(colourLetter(p.colour), 'w') << p.text;
     }
   }
-  // The level legend: each number in its level's colour.
+  // The level legend: each number in its level's colour, level 0 in its points' lighter blue, which
+  // reads on black where the polygon's dark blue hardly does.
   int legend = 0;
   for (const Printed& p : help)
     if (p.text.size() == 1) {
-      EXPECT_TRUE(sameColour(p.colour, levelColour(p.text[0] - '0'))) << "level " << p.text;
+      const int level = p.text[0] - '0';
+      EXPECT_TRUE(sameColour(p.colour, level == 0 ? controlPointColour : levelColour(level))) << "level " << p.text;
       ++legend;
     }
   EXPECT_EQ(legend, 5);

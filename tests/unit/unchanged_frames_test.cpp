@@ -50,7 +50,7 @@ class CallHash {
   int64_t count_ = 0;
 };
 
-// Keys that, with every instrument off and edit mode off, change nothing that is drawn.
+// Keys that, with every instrument off, no curve focused and edit mode off, change nothing that is drawn.
 constexpr int leftArrow = vk::Left;
 constexpr int rightArrow = vk::Right;
 constexpr int shiftKey = vk::Shift;
@@ -73,6 +73,8 @@ void addInertKeys(std::vector<inputDriver::Step>& steps, uint64_t& state) {
   if (r >= 110 && r < 130) inputDriver::tap(steps, vk::Z);
   if (r >= 130 && r < 150) inputDriver::tap(steps, vk::Y);
   if (r >= 150 && r < 160) inputDriver::tap(steps, vk::Control);
+  // Presentation mode with nothing of the lesson on widens nothing and draws nothing.
+  if (r >= 160 && r < 180) inputDriver::tap(steps, vk::L);
   steps.push_back(frameStep);
 }
 

@@ -1,0 +1,21 @@
+// The inset of the basis functions at t (B): the read curve's Bernstein polynomials, or a Ferguson
+// segment's four Hermite functions, over t from 0 to 1 in a box in the lower right corner above the
+// readout, a line at t, and a dot on each control point sized by its weight at t.
+#pragma once
+
+#include "instruments/curve_at_t.h"
+
+// The box, in scene units; the caption's text cell is inside its top.
+constexpr int insetLeft = 572;
+constexpr int insetRight = 792;
+constexpr int insetBottom = 76;
+constexpr int insetTop = 218;
+constexpr int insetCaptionRow = 24;
+constexpr int insetCaptionColumn = 53;
+
+// Draws the dots on the scene, then the box over whatever strokes lie under it. `scale` is 1, or 2
+// in presentation mode (lines and dots twice as thick). Leaves the colour white and the line width 1.
+void drawBasisInset(const PointAtT& at, double t, int scale);
+
+// "Bernstein, n = 6" or "Hermite": printed in the box by the caller with the other text.
+void basisInsetCaption(const PointAtT& at, char* text, int size);
