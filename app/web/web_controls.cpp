@@ -40,7 +40,8 @@ EM_JS(void, setControlsEnabled, (int enabled), {
   if (!enabled || wasRunning) return;
   const pressed = {0x31: now => (now & 3) == 1, 0x32: now => (now & 3) == 2, 0x48: now => (now & 4) != 0,
                    0x49: now => (now & 8) != 0, 0x54: now => (now & 16) != 0, 0x43: now => (now & 32) != 0,
-                   0x50: now => (now & 64) != 0, 0x45: now => (now & 128) != 0};
+                   0x50: now => (now & 64) != 0, 0x45: now => (now & 128) != 0, 0x42: now => (now & 1024) != 0,
+                   0x4C: now => (now & 2048) != 0};
   // Undo and Redo work only while there is a step to take.
   const possible = {0x201: now => (now & 256) != 0, 0x202: now => (now & 512) != 0};
   const show = () => {
@@ -66,7 +67,7 @@ void tapKey(int code) {
   setKeyState(static_cast<uint64_t>(code), false);
 }
 
-// The fine steps of t are an arrow pressed with Shift. The press is marked as one made with Shift,
+// The fine steps of t are an arrow pressed with Shift, the previous curve F with Shift. The press is marked as one made with Shift,
 // so Shift's own entry, which the user may be holding on a keyboard, is never touched.
 constexpr int withShift = 0x100;
 
@@ -95,6 +96,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void webPressControl(int code) {
   switch (code) {
     case vk::Space: case vk::One: case vk::Two: case vk::K: case vk::F1: case vk::Escape: case vk::Back:
     case vk::T: case vk::C: case vk::P: case vk::Left: case vk::Right: case vk::E:
+    case vk::F: case vk::B: case vk::L:
       tapKey(code);
       break;
     case undoCode:
@@ -105,7 +107,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void webPressControl(int code) {
       webSetEventCode(vk::Y);
       redoAsked = true;
       break;
-    case withShift | vk::Left: case withShift | vk::Right:
+    case withShift | vk::Left: case withShift | vk::Right: case withShift | vk::F:
       tapWithShift(code & 0xFF);
       break;
     case vk::H: case vk::I:
@@ -122,12 +124,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE void webPressControl(int code) {
 
 // The type of the next curve (1 Bezier, 2 Ferguson), plus 4 while H is down, 8 while I is, 16 with the
 // construction on, 32 with the curvature on, 64 while t plays, 128 in edit mode, 256 while a step can
-// be undone and 512 while one can be redone.
+// be undone, 512 while one can be redone, 1024 with the basis functions' inset on and 2048 in
+// presentation mode.
 extern "C" EMSCRIPTEN_KEEPALIVE int webControlsState() {
   const InstrumentState& s = instrumentState;
   return static_cast<int>(newCurveType) | (keys.down[vk::H] ? 4 : 0) | (keys.down[vk::I] ? 8 : 0) |
          (s.construction ? 16 : 0) | (s.curvature ? 32 : 0) | (s.playing ? 64 : 0) | (editModeOn() ? 128 : 0) |
-         (canUndoCurveChange() ? 256 : 0) | (canRedoCurveChange() ? 512 : 0);
+         (canUndoCurveChange() ? 256 : 0) | (canRedoCurveChange() ? 512 : 0) | (s.inset ? 1024 : 0) |
+         (s.presentation ? 2048 : 0);
 }
 
 void webEnableControls(bool enabled) { setControlsEnabled(enabled ? 1 : 0); }

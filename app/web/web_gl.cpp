@@ -11,6 +11,7 @@
 #include <emscripten/html5.h>
 #include <webgl/webgl1.h>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -450,9 +451,15 @@ bool sameColour(const float* a, const float* b) {
   return ((x[0] ^ y[0]) | (x[1] ^ y[1]) | (x[2] ^ y[2]) | (x[3] ^ y[3])) == 0;
 }
 
+void emitWideLine(Context& c, const Vertex& a, const Vertex& b);
+
 // With flat shading a primitive takes the colour of its provoking vertex, the one that completes it
 // (for the closing segment of a loop, its first vertex): here always the last one passed.
 void emitLine(Context& c, const Vertex& a, const Vertex& b) {
+  if (c.lineWidth > 1.0f) {
+    emitWideLine(c, a, b);
+    return;
+  }
   startBatch(c, GL_LINES, 2, 2);
   const bool flat = c.shadeModel == GL_FLAT;
   addIndex(c, put(c, a, flat ? b : a));
@@ -462,6 +469,12 @@ void emitLine(Context& c, const Vertex& a, const Vertex& b) {
 // A strip's or loop's segment from its last vertex (c.pending[0]) to v: the last vertex is named
 // again where it is in the batch with the colour this segment gives it, else put in once more.
 void emitStripSegment(Context& c, const Vertex& v) {
+  if (c.lineWidth > 1.0f) {
+    emitWideLine(c, c.pending[0], v);
+    c.pendingIndex = -1;
+    c.stripFollows = false;
+    return;
+  }
   startBatch(c, GL_LINES, 2, 2);
   const Vertex& from = c.pending[0];
   const bool flat = c.shadeModel == GL_FLAT;
@@ -479,6 +492,28 @@ void emitTriangle(Context& c, const Vertex& a, const Vertex& b, const Vertex& d,
   addIndex(c, put(c, a, flat ? provoking : a));
   addIndex(c, put(c, b, flat ? provoking : b));
   addIndex(c, put(c, d, flat ? provoking : d));
+}
+
+// WebGL draws no line wider than a pixel (its aliased line width range is [1, 1] on most systems):
+// a wide line is drawn as two triangles, a band of the width round the segment, reaching half the
+// width past each end so that a strip's segments meet without a notch at their corners. The width
+// is in scene units, a pixel each at the scene's own size. A line of no length draws nothing.
+void emitWideLine(Context& c, const Vertex& a, const Vertex& b) {
+  const double dx = static_cast<double>(b.x) - a.x, dy = static_cast<double>(b.y) - a.y;
+  const double length = std::sqrt(dx * dx + dy * dy);
+  if (!(length > 0.0)) return;
+  const double half = c.lineWidth / 2.0;
+  const double ux = dx / length * half, uy = dy / length * half;  // along, half the width long
+  const auto moved = [](const Vertex& v, double x, double y) {
+    Vertex out = v;
+    out.x = static_cast<float>(v.x + x);
+    out.y = static_cast<float>(v.y + y);
+    return out;
+  };
+  const Vertex a0 = moved(a, -ux - uy, -uy + ux), a1 = moved(a, -ux + uy, -uy - ux);
+  const Vertex b0 = moved(b, ux - uy, uy + ux), b1 = moved(b, ux + uy, uy - ux);
+  emitTriangle(c, a0, a1, b1, b);
+  emitTriangle(c, a0, b1, b0, b);
 }
 
 // A new colour; a strip's next vertex in another colour than its last goes the general way.

@@ -31,7 +31,7 @@ bool programKey(int code) {
   switch (code) {
     case vk::Escape: case vk::Space: case vk::One: case vk::Two: case vk::H: case vk::K: case vk::F1:
     case vk::Left: case vk::Right: case vk::T: case vk::C: case vk::P: case vk::I:
-    case vk::Back: case vk::S: case vk::E:
+    case vk::Back: case vk::S: case vk::E: case vk::F: case vk::B: case vk::L:
       return true;
     default:
       return false;

@@ -186,12 +186,14 @@ TEST_F(Instruments, TShowsTheLevelsRightMovesThemAndTAgainGivesThePictureBack) {
   ASSERT_FALSE(drawnIn(before, w, lerp(cubic[0], cubic[1], 0.5), isBlue)) << "a finished curve has no polygon";
 
   // T: at t = 0.5 the polygon in blue, level 1 in green, level 2 in yellow, the square round B(t).
+  // Looked at 0.3 of the way along a line: at t = 0.5 its middle is the next level's point, whose
+  // dot is in that level's colour.
   const auto levelsShown = [&](const Snapshot& shot, double t) {
     const std::vector<std::vector<Point>> l = levelsAt(cubic, t);
-    return drawnIn(shot, w, lerp(cubic[0], cubic[1], 0.5), isBlue) &&
-           drawnIn(shot, w, lerp(cubic[2], cubic[3], 0.5), isBlue) &&
-           drawnIn(shot, w, lerp(l[1][0], l[1][1], 0.5), isGreen) &&
-           drawnIn(shot, w, lerp(l[1][1], l[1][2], 0.5), isGreen) &&
+    return drawnIn(shot, w, lerp(cubic[0], cubic[1], 0.3), isBlue) &&
+           drawnIn(shot, w, lerp(cubic[2], cubic[3], 0.3), isBlue) &&
+           drawnIn(shot, w, lerp(l[1][0], l[1][1], 0.3), isGreen) &&
+           drawnIn(shot, w, lerp(l[1][1], l[1][2], 0.3), isGreen) &&
            drawnIn(shot, w, lerp(l[2][0], l[2][1], 0.25), isYellow) && squareAt(shot, w, l[3][0]);
   };
   ASSERT_NO_FATAL_FAILURE(loadGlyphs(w));
@@ -396,6 +398,78 @@ TEST_F(InstrumentsWalkthrough, ConstructionAndOsculatingCircle) {
                                {{"the help screen", helpShown(help, w)},
                                 {"its last line", litPixels(help, w, 220, 297, 517, 311) > 100},
                                 {"the construction under it", drawnIn(help, w, lerp(wave[0], wave[1], 0.5), isBlue)}}));
+}
+
+// A lesson on one of two curves: F focuses the first, T draws its construction alone and the
+// readout begins with it; F again, the second alone; F a third time, every curve again. B shows the
+// basis functions' inset, B again gives the picture back.
+class Lesson : public InstrumentsBase {
+ protected:
+  const std::vector<Point> left{{60, 259}, {120, 499}, {280, 519}, {340, 259}};
+  const std::vector<Point> right{{420, 259}, {480, 499}, {640, 519}, {740, 259}};
+
+  // Level 1 of a cubic at t = 0.5, in green, where its first segment runs (away from the dot of
+  // level 2 at its middle), and the square round the point.
+  bool constructionOn(const Snapshot& shot, const WindowInfo& w, const std::vector<Point>& c) const {
+    const std::vector<std::vector<Point>> l = levelsAt(c, 0.5);
+    return drawnIn(shot, w, lerp(l[1][0], l[1][1], 0.3), isGreen) && squareAt(shot, w, l[3][0]);
+  }
+  // The words on the row above the readout, read only where they stand (strokes may pass elsewhere).
+  std::string focusWords(const Snapshot& shot, const WindowInfo& w) const {
+    return readRow(shot, w, 34, std::string(40, 'x'));
+  }
+};
+
+bool isInsetGrey(Rgb c) { return c.r == c.g && c.g == c.b && c.r >= 100 && c.r <= 160; }
+
+TEST_F(Lesson, FFocusesOneCurveForTheConstructionAndBShowsTheBasisFunctionsInset) {
+  WindowInfo w;
+  ASSERT_NO_FATAL_FAILURE(startWindowed(largeScreen, w));
+  ASSERT_NO_FATAL_FAILURE(loadGlyphs(w));
+  ASSERT_NO_FATAL_FAILURE(drawBezier(w, left));
+  ASSERT_NO_FATAL_FAILURE(drawBezier(w, right));
+  ASSERT_NO_FATAL_FAILURE(pointerAt(w, {380, 560}));
+  const Snapshot before = picture(w);
+
+  ASSERT_NO_FATAL_FAILURE(tapKey(w, "f"));
+  ASSERT_NO_FATAL_FAILURE(tapKey(w, "t"));
+  Snapshot shot;
+  const auto waitFor = [&](const std::function<bool(const Snapshot&)>& sight) {
+    return waitUntil(
+        [&] {
+          shot = picture(w);
+          return sight(shot);
+        },
+        effectTimeout);
+  };
+  EXPECT_TRUE(waitFor([&](const Snapshot& s) { return constructionOn(s, w, left) && !constructionOn(s, w, right); }))
+      << "the construction on the first curve alone";
+  EXPECT_EQ(focusWords(shot, w), "curve 1 of 2, Bezier of degree 3");
+
+  ASSERT_NO_FATAL_FAILURE(tapKey(w, "f"));
+  EXPECT_TRUE(waitFor([&](const Snapshot& s) { return constructionOn(s, w, right) && !constructionOn(s, w, left); }))
+      << "the construction on the second curve alone";
+  EXPECT_EQ(focusWords(shot, w), "curve 2 of 2, Bezier of degree 3");
+
+  ASSERT_NO_FATAL_FAILURE(tapKey(w, "f"));
+  EXPECT_TRUE(waitFor([&](const Snapshot& s) { return constructionOn(s, w, right) && constructionOn(s, w, left); }))
+      << "every curve again";
+  EXPECT_EQ(focusWords(shot, w), "") << "no words above the readout";
+
+  // T off; B: the inset's grey frame, its caption, the line at t = 0.5 in white.
+  ASSERT_NO_FATAL_FAILURE(tapKey(w, "t"));
+  ASSERT_NO_FATAL_FAILURE(tapKey(w, "b"));
+  EXPECT_TRUE(waitFor([&](const Snapshot& s) {
+    return colourNear(s, w, 572, 150, isInsetGrey) && colourNear(s, w, 792, 150, isInsetGrey) &&
+           colourNear(s, w, 682, 100, isWhite);
+  })) << "the inset";
+  std::string caption = std::string(53, ' ') + std::string(16, 'x');
+  EXPECT_EQ(readRow(shot, w, 24, caption), std::string(53, ' ') + "Bernstein, n = 3");
+
+  ASSERT_NO_FATAL_FAILURE(tapKey(w, "b"));
+  std::string where;
+  EXPECT_TRUE(waitFor([&](const Snapshot& s) { return sameScene(s, before, w, where); }))
+      << "the picture after B again differs from before at " << where;
 }
 
 }  // namespace
