@@ -186,14 +186,14 @@ TEST_F(Instruments, TShowsTheLevelsRightMovesThemAndTAgainGivesThePictureBack) {
   ASSERT_FALSE(drawnIn(before, w, lerp(cubic[0], cubic[1], 0.5), isBlue)) << "a finished curve has no polygon";
 
   // T: at t = 0.5 the polygon in blue, level 1 in green, level 2 in yellow, the square round B(t).
-  // Looked at 0.3 of the way along a line: at t = 0.5 its middle is the next level's point, whose
-  // dot is in that level's colour.
+  // Looked at 0.4 of the way along a line: at t = 0.5 its middle is the next level's point, whose
+  // dot is in that level's colour, and the steps of t never put a point there.
   const auto levelsShown = [&](const Snapshot& shot, double t) {
     const std::vector<std::vector<Point>> l = levelsAt(cubic, t);
-    return drawnIn(shot, w, lerp(cubic[0], cubic[1], 0.3), isBlue) &&
-           drawnIn(shot, w, lerp(cubic[2], cubic[3], 0.3), isBlue) &&
-           drawnIn(shot, w, lerp(l[1][0], l[1][1], 0.3), isGreen) &&
-           drawnIn(shot, w, lerp(l[1][1], l[1][2], 0.3), isGreen) &&
+    return drawnIn(shot, w, lerp(cubic[0], cubic[1], 0.4), isBlue) &&
+           drawnIn(shot, w, lerp(cubic[2], cubic[3], 0.4), isBlue) &&
+           drawnIn(shot, w, lerp(l[1][0], l[1][1], 0.4), isGreen) &&
+           drawnIn(shot, w, lerp(l[1][1], l[1][2], 0.4), isGreen) &&
            drawnIn(shot, w, lerp(l[2][0], l[2][1], 0.25), isYellow) && squareAt(shot, w, l[3][0]);
   };
   ASSERT_NO_FATAL_FAILURE(loadGlyphs(w));
@@ -412,7 +412,7 @@ class Lesson : public InstrumentsBase {
   // level 2 at its middle), and the square round the point.
   bool constructionOn(const Snapshot& shot, const WindowInfo& w, const std::vector<Point>& c) const {
     const std::vector<std::vector<Point>> l = levelsAt(c, 0.5);
-    return drawnIn(shot, w, lerp(l[1][0], l[1][1], 0.3), isGreen) && squareAt(shot, w, l[3][0]);
+    return drawnIn(shot, w, lerp(l[1][0], l[1][1], 0.4), isGreen) && squareAt(shot, w, l[3][0]);
   }
   // The words on the row above the readout, read only where they stand (strokes may pass elsewhere).
   std::string focusWords(const Snapshot& shot, const WindowInfo& w) const {

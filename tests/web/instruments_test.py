@@ -100,11 +100,13 @@ class Instruments(scenario.Scenario):
         return sum(1 for c in corners if shot.near(c[0], c[1], page.is_white)) >= 3
 
     def levels_shown(self, shot, t):
+        # Looked at 0.4 of the way along a line: at t = 0.5 its middle is the next level's point, whose
+        # dot is in that level's colour, and the steps of t never put a point there.
         level = levels_at(CUBIC, t)
-        return (shot.near(*lerp(CUBIC[0], CUBIC[1], 0.5), page.is_blue) and
-                shot.near(*lerp(CUBIC[2], CUBIC[3], 0.5), page.is_blue) and
-                shot.near(*lerp(level[1][0], level[1][1], 0.5), is_green) and
-                shot.near(*lerp(level[1][1], level[1][2], 0.5), is_green) and
+        return (shot.near(*lerp(CUBIC[0], CUBIC[1], 0.4), page.is_blue) and
+                shot.near(*lerp(CUBIC[2], CUBIC[3], 0.4), page.is_blue) and
+                shot.near(*lerp(level[1][0], level[1][1], 0.4), is_green) and
+                shot.near(*lerp(level[1][1], level[1][2], 0.4), is_green) and
                 shot.near(*lerp(level[2][0], level[2][1], 0.25), is_yellow) and
                 self.square_at(shot, level[3][0]))
 
@@ -175,6 +177,68 @@ class Instruments(scenario.Scenario):
         self.page.tap(Keys.ARROW_RIGHT)
         self.page.tap(Keys.ARROW_LEFT)
         self.assertEqual(self.page.script("return window.scrollX"), 0, "an arrow scrolled the page")
+
+
+# Two cubics side by side, above the inset in the lower right corner, in canvas pixels.
+LEFT = [(60, 340), (120, 100), (280, 80), (340, 340)]
+RIGHT = [(420, 340), (480, 100), (640, 80), (740, 340)]
+
+
+def is_inset_grey(c):
+    return c[0] == c[1] == c[2] and 100 <= c[0] <= 160
+
+
+class Lesson(scenario.Scenario):
+    """The lesson's buttons: Next curve focuses the first of two curves, the construction is drawn on
+    it alone and Previous curve goes back to every curve; Basis functions shows the inset and says so
+    with aria-pressed; Presentation draws the inset's frame two pixels wide, which WebGL's own lines
+    cannot."""
+
+    def setUp(self):
+        super().setUp()
+        self.start_windowed()
+
+    def draw(self, control):
+        self.page.tap(" ")
+        for spot in control[:3]:
+            self.page.click(*spot)
+        self.page.click(*control[3], MouseButton.RIGHT)
+
+    @staticmethod
+    def construction_on(shot, control):
+        level = levels_at(control, 0.5)
+        return shot.near(*lerp(level[1][0], level[1][1], 0.4), is_green)
+
+    def pressed(self, label):
+        return page.control(self.page, label).get_attribute("aria-pressed")
+
+    def test_next_curve_focuses_one_basis_functions_and_presentation_show_the_inset_wide(self):
+        self.draw(LEFT)
+        self.draw(RIGHT)
+        self.expect_crosshair_at(*PARKED)
+        page.press_control(self.page, "Next curve")
+        page.press_control(self.page, "Construction")
+        self.page.wait_shot(lambda s: self.construction_on(s, LEFT) and not self.construction_on(s, RIGHT),
+                            what="the construction on the first curve alone")
+        page.press_control(self.page, "Previous curve")
+        self.page.wait_shot(lambda s: self.construction_on(s, LEFT) and self.construction_on(s, RIGHT),
+                            what="the construction on every curve again")
+        page.press_control(self.page, "Construction")
+
+        self.assertEqual(self.pressed("Basis functions"), "false")
+        page.press_control(self.page, "Basis functions")
+        # The frame's left side at scene x 572, canvas x 573; counted across a row of its height.
+        frame_width = lambda s: s.lit_count(566, 449, 580, 449, is_inset_grey)
+        shot = self.page.wait_shot(lambda s: frame_width(s) >= 1, what="the inset")
+        self.page.wait(lambda: self.pressed("Basis functions") == "true", what="Basis functions pressed")
+        thin = frame_width(shot)
+        self.assertEqual(self.pressed("Presentation"), "false")
+        page.press_control(self.page, "Presentation")
+        self.page.wait_shot(lambda s: frame_width(s) >= thin + 1, what="the inset's frame wider")
+        self.page.wait(lambda: self.pressed("Presentation") == "true", what="Presentation pressed")
+        page.press_control(self.page, "Presentation")
+        page.press_control(self.page, "Basis functions")
+        self.page.wait_shot(lambda s: frame_width(s) == 0, what="the inset gone")
 
 
 if __name__ == "__main__":
