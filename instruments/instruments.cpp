@@ -60,6 +60,7 @@ bool showCurve(const Curve& curve, double t, int only, PointAtT& last, ScenePoin
 void markFocusedCurve(const Curve& curve) {
   // An open Bezier curve's last entry is the rubber band, which follows the pointer: not a handle.
   const int entries = curve.type == Bezier && curve.finished ? bezierControlCount(curve) : curve.pointCount;
+  if (entries <= 0) return;
   const double half = 6.0;
   glColor3f(focusColour.red, focusColour.green, focusColour.blue);
   glBegin(GL_LINES);

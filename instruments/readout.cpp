@@ -43,7 +43,7 @@ constexpr HelpLine helpLines[] = {
     {15, 12, 1, "Right, Left - t up or down by 0.05"},
     {15, 13, 1, "Shift + Right, Left - t up or down by 0.01"},
     {15, 14, 1, "Bottom lines: t, the point, curvature and radius"},
-    {15, 15, 1, "at t of the curve begun last."},
+    {15, 15, 1, "at t of the focused curve, else the last begun."},
     {15, 17, 1, "Ferguson curves: the point at t on every segment"},
     {20, 18, 1, "and its tangent vector at a third of its length,"},
     {20, 19, 1, "as in the segment's Bezier form; with T also the"},

@@ -400,6 +400,53 @@ TEST_F(InstrumentsWalkthrough, ConstructionAndOsculatingCircle) {
                                 {"the construction under it", drawnIn(help, w, lerp(wave[0], wave[1], 0.5), isBlue)}}));
 }
 
+// The pictures of the lesson's section of docs/first-curves.md: a cubic and a curve of degree 6,
+// the second focused with its construction at t = 0.25, then its basis functions, then in
+// presentation mode.
+TEST_F(InstrumentsWalkthrough, ALessonOnOneCurve) {
+  WindowInfo w;
+  ASSERT_NO_FATAL_FAILURE(startWindowed(largeScreen, w));
+  ASSERT_NO_FATAL_FAILURE(loadGlyphs(w));
+  const std::vector<Point> first{{40, 259}, {80, 479}, {220, 499}, {280, 259}};
+  std::vector<Point> sixth;
+  for (int k = 0; k <= 6; ++k) sixth.push_back({320.0 + 72 * k, k % 2 == 0 ? 259.0 + 10 * k : 529.0 - 12 * k});
+  ASSERT_NO_FATAL_FAILURE(drawBezier(w, first));
+  ASSERT_NO_FATAL_FAILURE(drawBezier(w, sixth));
+  ASSERT_NO_FATAL_FAILURE(pointerAt(w, {300, 560}));
+  ASSERT_NO_FATAL_FAILURE(tapKey(w, "f"));
+  ASSERT_NO_FATAL_FAILURE(tapKey(w, "f"));
+  ASSERT_NO_FATAL_FAILURE(tapKey(w, "t"));
+  for (int k = 0; k < 5; ++k) ASSERT_NO_FATAL_FAILURE(tapKey(w, "Left"));
+  const auto focusSights = [&](const Snapshot& s) -> std::vector<Sight> {
+    const std::vector<std::vector<Point>> l = levelsAt(sixth, 0.25);
+    const std::vector<std::vector<Point>> other = levelsAt(first, 0.25);
+    return {{"level 1 of the focused curve", drawnIn(s, w, lerp(l[1][0], l[1][1], 0.4), isGreen)},
+            {"no construction on the other", !drawnIn(s, w, lerp(other[1][0], other[1][1], 0.4), isGreen)},
+            {"the focused curve named", readRow(s, w, 34, std::string(40, 'x')) == "curve 2 of 2, Bezier of degree 6"}};
+  };
+  ASSERT_NO_FATAL_FAILURE(keepWhen(w, "19-lesson-focus", focusSights));
+  ASSERT_NO_FATAL_FAILURE(tapKey(w, "b"));
+  const auto insetSights = [&](const Snapshot& s) {
+    std::vector<Sight> sights = focusSights(s);
+    sights.push_back({"the inset's caption",
+                      readRow(s, w, 24, std::string(53, ' ') + std::string(16, 'x')) == std::string(53, ' ') + "Bernstein, n = 6"});
+    return sights;
+  };
+  ASSERT_NO_FATAL_FAILURE(keepWhen(w, "20-lesson-basis-functions", insetSights));
+  ASSERT_NO_FATAL_FAILURE(tapKey(w, "l"));
+  // Presentation mode: the inset's frame two pixels wide at its left side.
+  ASSERT_NO_FATAL_FAILURE(keepWhen(w, "21-lesson-presentation", [&](const Snapshot& s) {
+    std::vector<Sight> sights = insetSights(s);
+    int grey = 0;
+    for (int x = 566; x <= 580; ++x) {
+      const Rgb c = s.at(w.x + x + 1, w.y + 599 - 150);
+      grey += c.r == c.g && c.g == c.b && c.r >= 100 && c.r <= 160 ? 1 : 0;
+    }
+    sights.push_back({"the inset's frame two pixels wide", grey >= 2});
+    return sights;
+  }));
+}
+
 // A lesson on one of two curves: F focuses the first, T draws its construction alone and the
 // readout begins with it; F again, the second alone; F a third time, every curve again. B shows the
 // basis functions' inset, B again gives the picture back.
