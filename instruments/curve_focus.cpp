@@ -22,6 +22,8 @@ bool present(int32_t slot) { return slot >= 0 && slot < curveCount && curves[slo
 
 void resetCurveFocus() { focus = {-1, 0}; }
 
+CurveFocus storedCurveFocus() { return focus; }
+
 int32_t fergusonSegmentCount(const Curve& curve) {
   if (curve.type != Ferguson) return 0;
   int32_t n = curve.tangentCount > 1 ? curve.tangentCount - 1 : 0;

@@ -22,6 +22,10 @@ int32_t fergusonSegmentCount(const Curve& curve);
 // focus never names a missing curve. Every reader goes through it.
 CurveFocus currentCurveFocus();
 
+// The focus as last stored, not checked against the curves: for a model of the program that must
+// compare it without changing what the next frame reads.
+CurveFocus storedCurveFocus();
+
 // One step of the cycle: every curve, then each curve in creation order (each segment of a Ferguson
 // curve in turn), then every curve again; backwards the other way round.
 void stepCurveFocus(bool backwards);

@@ -7,7 +7,9 @@
 
 #include "editor/curve.h"
 #include "history/curve_history.h"
+#include "instruments/basis_functions.h"
 #include "instruments/construction.h"
+#include "instruments/curve_focus.h"
 #include "instruments/instrument_state.h"
 
 #include "tests/support/sanitizer_heap.h"
@@ -90,7 +92,21 @@ void addDrawing(ruleCheckingGl::LineDrawing& d, const ModelCurve& c) {
 // degree (level 0 only where the curve is not drawn with its polygon already), and a square round
 // each point at t, with the tangent vector on a Ferguson segment; on a finished Ferguson curve its
 // tangent vectors at the points first. Returns the curve's points at t.
-int64_t addConstruction(ruleCheckingGl::LineDrawing& d, const ModelCurve& c, bool construction) {
+int64_t fergusonSegments(const ModelCurve& c) {
+  const auto n = static_cast<int64_t>(c.points.size());
+  const auto m = static_cast<int64_t>(c.tangents.size());
+  return (m > 1 ? m - 1 : 0) + (!c.finished && m >= 1 && n > m ? 1 : 0);
+}
+
+// The stops the focus makes on a curve: one per Ferguson segment, one for any other curve.
+int64_t focusStops(const ModelCurve& c) {
+  if (c.type != Ferguson) return 1;
+  const int64_t n = fergusonSegments(c);
+  return n > 0 ? n : 1;
+}
+
+// `only`: the one Ferguson segment drawn while the curve is focused, -1 for all.
+int64_t addConstruction(ruleCheckingGl::LineDrawing& d, const ModelCurve& c, bool construction, int64_t only = -1) {
   const auto strip = [&d](int64_t vertices) {
     ++d.strips;
     d.stripVertices += vertices;
@@ -116,7 +132,8 @@ int64_t addConstruction(ruleCheckingGl::LineDrawing& d, const ModelCurve& c, boo
   }
   const auto n = static_cast<int64_t>(c.points.size());
   const auto m = static_cast<int64_t>(c.tangents.size());
-  const int64_t segments = (m > 1 ? m - 1 : 0) + (!c.finished && m >= 1 && n > m ? 1 : 0);
+  const int64_t all = fergusonSegments(c);
+  const int64_t segments = only < 0 ? all : (only < all ? 1 : 0);
   // A finished curve gets its tangent vectors back, one line each, before the segments' marks.
   if (construction && c.finished && m >= 1) lines(2 * m);
   if (construction)
@@ -216,6 +233,9 @@ void CurveModel::reset() {
   active_ = true;
   construction_ = false;
   curvature_ = false;
+  inset_ = false;
+  focusSlot_ = -1;
+  focusSegment_ = 0;
   forgetHistory();
   undosMade_ = 0;
   movesMade_ = 0;
@@ -424,6 +444,46 @@ void CurveModel::keyMessage(int code, bool down) {
   }
 }
 
+void CurveModel::keepFocusOnACurve() {
+  if (focusSlot_ < 0 || focusSlot_ >= static_cast<int64_t>(slots_.size()) ||
+      !slots_[static_cast<size_t>(focusSlot_)].present) {
+    focusSlot_ = -1;
+    focusSegment_ = 0;
+    return;
+  }
+  const int64_t last = focusStops(slots_[static_cast<size_t>(focusSlot_)]) - 1;
+  if (focusSegment_ > last) focusSegment_ = last;
+}
+
+void CurveModel::stepFocus(bool backwards) {
+  const auto count = static_cast<int64_t>(slots_.size());
+  if (!backwards) {
+    if (focusSlot_ >= 0 && focusSegment_ + 1 < focusStops(slots_[static_cast<size_t>(focusSlot_)])) {
+      ++focusSegment_;
+      return;
+    }
+    for (int64_t i = focusSlot_ + 1; i < count; ++i)
+      if (slots_[static_cast<size_t>(i)].present) {
+        focusSlot_ = i;
+        focusSegment_ = 0;
+        return;
+      }
+  } else {
+    if (focusSlot_ >= 0 && focusSegment_ > 0) {
+      --focusSegment_;
+      return;
+    }
+    for (int64_t i = (focusSlot_ < 0 ? count : focusSlot_) - 1; i >= 0; --i)
+      if (slots_[static_cast<size_t>(i)].present) {
+        focusSlot_ = i;
+        focusSegment_ = focusStops(slots_[static_cast<size_t>(i)]) - 1;
+        return;
+      }
+  }
+  focusSlot_ = -1;
+  focusSegment_ = 0;
+}
+
 std::string CurveModel::checkBeforePass() const {
   for (int code = 0; code < 256; ++code) {
     if (keys.down[code] != keys_[code]) {
@@ -509,11 +569,47 @@ int64_t CurveModel::frame(const uint8_t* seen) {
   // The instruments' step, over the curves as the curve pass left them.
   if (seen[vk::T]) construction_ = !construction_;
   if (seen[vk::C]) curvature_ = !curvature_;
-  for (int code : {vk::T, vk::C, vk::P, vk::Right, vk::Left}) keys_[code] = 0;
-  for (const ModelCurve& slot : slots_) {
-    if (!slot.present) continue;
-    const int64_t points = addConstruction(expected_, slot, construction_);
+  if (seen[vk::B]) inset_ = !inset_;
+  keepFocusOnACurve();
+  if (seen[vk::F]) stepFocus(shiftInPress_[vk::F] || held_[vk::Shift]);
+  for (int code : {vk::T, vk::C, vk::P, vk::Right, vk::Left, vk::F, vk::B, vk::L}) keys_[code] = 0;
+  const bool focused = focusSlot_ >= 0;
+  const bool reading = construction_ || curvature_ || inset_;
+  const int64_t readSlot = focused ? focusSlot_ : static_cast<int64_t>(slots_.size()) - 1;
+  int64_t readPoints = 0;
+  for (size_t i = 0; i < slots_.size() && reading; ++i) {
+    const ModelCurve& slot = slots_[i];
+    if (!slot.present || (focused && static_cast<int64_t>(i) != focusSlot_)) continue;
+    const int64_t only = focused && slot.type == Ferguson ? focusSegment_ : -1;
+    const int64_t points = addConstruction(expected_, slot, construction_, only);
     if (curvature_) tangentMarks_ += points;
+    if (static_cast<int64_t>(i) == readSlot) readPoints = points;
+  }
+  // The focused curve's marks: a square (4 lines) round each of its points, the rubber band none.
+  if (focused) {
+    const ModelCurve& c = slots_[static_cast<size_t>(focusSlot_)];
+    const auto size = static_cast<int64_t>(c.points.size());
+    const int64_t entries = c.type == Bezier && !c.finished && size > 0 ? size - 1 : size;
+    if (entries > 0) {
+      ++expected_.lineBatches;
+      expected_.lineVertices += 8 * entries;
+    }
+  }
+  // The inset: its frame, the functions drawn (101 vertices each), a Ferguson segment's zero line,
+  // the line at t.
+  if (inset_ && readPoints > 0) {
+    const ModelCurve& c = slots_[static_cast<size_t>(readSlot)];
+    ++expected_.strips;
+    expected_.stripVertices += 5;
+    const int64_t functions = c.type == Bezier ? shownBasisCount(static_cast<int>(c.points.size()) - 1) : 4;
+    expected_.strips += functions;
+    expected_.stripVertices += 101 * functions;
+    if (c.type == Ferguson) {
+      ++expected_.lineBatches;
+      expected_.lineVertices += 2;
+    }
+    ++expected_.lineBatches;
+    expected_.lineVertices += 2;
   }
 
   // The command step: space, then 1 or 2, then the right button, then K, then Backspace.
@@ -656,6 +752,14 @@ std::string CurveModel::compareWithProgram() const {
   if (instrumentState.construction != construction_ || instrumentState.curvature != curvature_) {
     s << "instruments T " << instrumentState.construction << " C " << instrumentState.curvature << ", not "
       << construction_ << " " << curvature_;
+    return s.str();
+  }
+  // As stored: checking it against the curves here would change what the next frame reads (a curve
+  // deleted by K in this pass and brought back by an undo in the next stays focused).
+  const CurveFocus focus = storedCurveFocus();
+  if (instrumentState.inset != inset_ || focus.slot != focusSlot_ || focus.segment != focusSegment_) {
+    s << "inset " << instrumentState.inset << " focus " << focus.slot << "/" << focus.segment << ", not " << inset_
+      << " " << focusSlot_ << "/" << focusSegment_;
     return s.str();
   }
   for (size_t i = 0; i < slots_.size(); ++i) {

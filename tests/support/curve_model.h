@@ -127,6 +127,12 @@ class CurveModel {
   bool active_ = true;
   bool construction_ = false;  // T
   bool curvature_ = false;     // C
+  bool inset_ = false;         // B
+  // F and Shift+F: the focused slot (-1 every curve) and, on a Ferguson curve, its segment.
+  int64_t focusSlot_ = -1;
+  int64_t focusSegment_ = 0;
+  void keepFocusOnACurve();
+  void stepFocus(bool backwards);
   ruleCheckingGl::LineDrawing expected_ = {0, 0, 0, 0};
   int64_t tangentMarks_ = 0;
 };

@@ -149,6 +149,10 @@ void RandomInput::instrumentKeys(std::vector<Step>& steps, int scale) {
     leftArrowHeld_ ? keyUp(steps, vk::Left) : keyDown(steps, vk::Left);
     leftArrowHeld_ = !leftArrowHeld_;
   }
+  // The lesson's keys: F (Shift+F while Shift is held), the inset, presentation mode.
+  if (!minimised_ && chance(10 * scale)) tap(steps, vk::F);
+  if (!minimised_ && chance(5 * scale)) tap(steps, vk::B);
+  if (chance(5 * scale)) tap(steps, vk::L);
   if (chance(20 * scale)) {
     shiftHeld_ ? keyUp(steps, vk::Shift) : keyDown(steps, vk::Shift);
     shiftHeld_ = !shiftHeld_;

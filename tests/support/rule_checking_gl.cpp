@@ -104,7 +104,7 @@ void check(GlOpTag<op>, const char* call, A...) {
 void check(GlOpTag<GlOp::Begin>, const char* call, GLenum mode) {
   outside(call);
   // Lines and strips are drawn directly; quads inside the glyph lists, and untextured outside them
-  // only as the black bands the instruments clear the text rows with.
+  // only as the black bands the instruments clear the text rows with and the dots of the points.
   const bool allowed = state.listOpen ? mode == GL_QUADS
                                       : (mode == GL_LINES || mode == GL_LINE_STRIP || (mode == GL_QUADS && !state.texturing));
   if (!allowed) violate(call, "mode not used in this place");
@@ -130,7 +130,8 @@ void check(GlOpTag<GlOp::End>, const char* call) {
   }
   if (state.mode == GL_LINES && n % 2 != 0) violate(call, "GL_LINES with an odd vertex count");
   if (state.mode == GL_LINE_STRIP && n < 2) violate(call, "a line strip of fewer than 2 vertices");
-  if (state.mode == GL_QUADS && n != 4) violate(call, "a quad batch without 4 vertices");
+  // A glyph and a black band are one quad; the dots of the points are many in one batch.
+  if (state.mode == GL_QUADS && (n == 0 || n % 4 != 0)) violate(call, "a quad batch of no quads or of a part of one");
 }
 
 void check(GlOpTag<GlOp::Vertex2i>, const char* call, GLint x, GLint y) { vertex(call, x, y, 0.0); }
