@@ -118,7 +118,6 @@ void drawBasisInset(const PointAtT& at, double t, int scale) {
   glVertex2i(insetRight, insetTop);
   glVertex2i(insetLeft, insetTop);
   glEnd();
-  if (scale > 1) glLineWidth(static_cast<float>(scale));
   glColor3f(0.5f, 0.5f, 0.5f);
   glBegin(GL_LINE_STRIP);
   glVertex2i(insetLeft, insetBottom);
@@ -143,7 +142,6 @@ void drawBasisInset(const PointAtT& at, double t, int scale) {
   vertexAt(plotX(t), plotBottom);
   vertexAt(plotX(t), plotTop);
   glEnd();
-  if (scale > 1) glLineWidth(1.0f);
 }
 
 void basisInsetCaption(const PointAtT& at, char* text, int size) {

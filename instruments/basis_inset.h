@@ -14,7 +14,8 @@ constexpr int insetCaptionRow = 24;
 constexpr int insetCaptionColumn = 53;
 
 // Draws the dots on the scene, then the box over whatever strokes lie under it. `scale` is 1, or 2
-// in presentation mode (lines and dots twice as thick). Leaves the colour white and the line width 1.
+// in presentation mode, the dots' size (the caller sets the line width for every line of the
+// lesson at once). Leaves the colour white.
 void drawBasisInset(const PointAtT& at, double t, int scale);
 
 // "Bernstein, n = 6" or "Hermite": printed in the box by the caller with the other text.
