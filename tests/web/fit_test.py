@@ -149,7 +149,7 @@ class NarrowWindow(Fitted):
         self.start_windowed()  # the status line's start, the frame rate, is in view
         # Tall enough that the page below the scene (the key hints, the rows of buttons) needs no
         # scrollbar, whose width would change the width to fit.
-        for window in ((640, 1000), (1100, 860), (500, 1000), (900, 500)):
+        for window in ((640, 1100), (1100, 860), (500, 1000), (900, 500)):
             with self.subTest(window=window):
                 self.page.driver.set_window_size(*window)
                 # The largest that fits: the window's width (up to the scene's own), or the height
@@ -171,7 +171,7 @@ class NarrowWindow(Fitted):
                 self.assertLessEqual(self.page.script(hints), height + 0.5)
                 self.assertLessEqual(self.page.script("return document.documentElement.scrollWidth"), width,
                                      "the page scrolls sideways")
-                if window == (640, 1000):
+                if window == (640, 1100):
                     # Smaller than its pixels the scene is smoothed, its lines grey: any lit pixel counts.
                     for spot in ((400, 300), (12, 590), (790, 40), (123, 457)):
                         self.expect_crosshair_under(*self.css_of(*spot), page.is_lit)

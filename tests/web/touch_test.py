@@ -170,7 +170,7 @@ class Phone(scenario.Scenario):
         heights = self.page.script("""return Array.from(document.querySelectorAll('#splinora-controls button, ' +
                                                                    '#splinora-instruments button'))
                                       .map(b => b.getBoundingClientRect().height);""")
-        self.assertEqual(len(heights), 9 + 8)  # the keys' buttons and the instruments'
+        self.assertEqual(len(heights), 9 + 12)  # the keys' buttons and the instruments' (the lesson's among them)
         self.assertTrue(all(h >= 44 for h in heights), heights)
         if PICTURES:
             with open(os.path.join(PICTURES, "phone-portrait.png"), "wb") as picture:
