@@ -36,6 +36,7 @@ bool showCurve(const Curve& curve, double t, PointAtT& last) {
     drawFergusonTangentVectors(curve.tangentCount, curve.points, curve.tangents);
   bool any = false;
   for (int i = 0; i + 1 < curve.tangentCount; ++i) {
+    if (instrumentState.construction) drawFergusonBezierPolygon(curve.points + i, curve.tangents + i);
     last = fergusonAtT(curve.points + i, curve.tangents + i, t);
     showAt(last, true);
     any = true;
@@ -43,6 +44,7 @@ bool showCurve(const Curve& curve, double t, PointAtT& last) {
   const ScenePoint* ends = nullptr;
   ScenePoint pair[2];
   if (fergusonPreview(curve, ends, pair)) {
+    if (instrumentState.construction) drawFergusonBezierPolygon(ends, pair);
     last = fergusonAtT(ends, pair, t);
     showAt(last, true);
     any = true;
