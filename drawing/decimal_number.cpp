@@ -1,6 +1,7 @@
 // The drawing file's decimals. Where the C++ library converts floats itself (std::to_chars and
 // std::from_chars), it does; the page's library has neither, so there the shortest text is found by
-// trying each length with printf's correctly rounded digits, which picks the same text.
+// trying each length with printf's correctly rounded digits, which picks the same text (a unit test
+// builds this path natively, SPLINORA_PORTABLE_DECIMALS, and compares).
 #include "drawing/decimal_number.h"
 
 #include <cmath>
@@ -9,7 +10,7 @@
 #include <cstring>
 
 #include <charconv>
-#if defined(__cpp_lib_to_chars)
+#if defined(__cpp_lib_to_chars) && !defined(SPLINORA_PORTABLE_DECIMALS)
 #define SPLINORA_FLOAT_CHARCONV 1
 #endif
 
@@ -80,8 +81,8 @@ std::size_t writeShortestDecimal(float value, char (&out)[decimalTextRoom]) {
 
 bool readDecimal(const char* text, std::size_t length, float& value) {
   if (length == 0 || length >= decimalTextRoom || !isDecimalForm(text, length)) return false;
-  const bool negative = text[0] == '-';
 #if defined(SPLINORA_FLOAT_CHARCONV)
+  const bool negative = text[0] == '-';
   const std::from_chars_result read = std::from_chars(text, text + length, value, std::chars_format::fixed);
   if (read.ptr != text + length) return false;
   if (read.ec == std::errc()) return true;

@@ -9,7 +9,8 @@
 constexpr std::size_t decimalTextRoom = 96;
 
 // Writes the shortest decimal (no exponent) that reads back to `value`, among those of its length
-// the one nearest to it; a zero is "0" whatever its sign. `value` must be finite. Returns the length.
+// the one nearest to it; a zero is "0" whatever its sign. `value` must be finite and below 2^24 in
+// size (the drawing's limits), where every float's whole part is exact. Returns the length.
 std::size_t writeShortestDecimal(float value, char (&out)[decimalTextRoom]);
 
 // Whether the text has the form -?digits(.digits)?.
