@@ -88,8 +88,8 @@ void addDrawing(ruleCheckingGl::LineDrawing& d, const ModelCurve& c) {
 
 // The batches the construction at t adds for one curve while T is on: the levels by the curve's
 // degree (level 0 only where the curve is not drawn with its polygon already), and a square round
-// each point at t, with the tangent vector on a Ferguson segment; on a finished Ferguson curve its
-// tangent vectors at the points first. Returns the curve's points at t.
+// each point at t, with the tangent vector and the Bezier control polygon on a Ferguson segment; on
+// a finished Ferguson curve its tangent vectors at the points first. Returns the curve's points at t.
 int64_t addConstruction(ruleCheckingGl::LineDrawing& d, const ModelCurve& c, bool construction) {
   const auto strip = [&d](int64_t vertices) {
     ++d.strips;
@@ -119,8 +119,13 @@ int64_t addConstruction(ruleCheckingGl::LineDrawing& d, const ModelCurve& c, boo
   const int64_t segments = (m > 1 ? m - 1 : 0) + (!c.finished && m >= 1 && n > m ? 1 : 0);
   // A finished curve gets its tangent vectors back, one line each, before the segments' marks.
   if (construction && c.finished && m >= 1) lines(2 * m);
-  if (construction)
-    for (int64_t k = 0; k < segments; ++k) lines(10);
+  // Each segment, the one being built among them, its Bezier control polygon and its marks at t.
+  if (construction) {
+    for (int64_t k = 0; k < segments; ++k) {
+      strip(4);
+      lines(10);
+    }
+  }
   return segments;
 }
 
