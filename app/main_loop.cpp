@@ -16,6 +16,7 @@
 #include "instruments/curve_focus.h"
 #include "instruments/instrument_state.h"
 #include "instruments/instruments.h"
+#include "operations/curve_operations.h"
 #include "sharing/open_drawing.h"
 #include "sharing/save_drawing.h"
 #include "sharing/save_queue.h"
@@ -44,7 +45,10 @@ bool startProgram() {
   };
   // So are the editing by hand and the history; every change of the curves is a step from here on,
   // a point held by hand being put down before any other change.
-  frameEditingStep = stepEditingKeys;
+  frameEditingStep = [] {
+    stepEditingKeys();
+    stepCurveOperations();
+  };
   frameHandlesStep = [] {
     drawEditMode(instrumentState.construction || instrumentState.curvature, currentCurveFocus().slot >= 0);
   };

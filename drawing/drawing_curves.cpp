@@ -9,11 +9,11 @@
 
 namespace {
 
-bool appendCoordinates(std::vector<int32_t>& out, const ScenePoint* points, int32_t count, int32_t limit) {
+bool appendCoordinates(std::vector<float>& out, const ScenePoint* points, int32_t count, int32_t limit) {
   for (int32_t i = 0; i < count; ++i) {
     for (float v : {points[i].x, points[i].y}) {
-      if (!(std::fabs(v) <= static_cast<float>(limit)) || v != std::trunc(v)) return false;
-      out.push_back(static_cast<int32_t>(v));
+      if (!(std::fabs(v) <= static_cast<float>(limit))) return false;
+      out.push_back(v);
     }
   }
   return true;
@@ -22,14 +22,14 @@ bool appendCoordinates(std::vector<int32_t>& out, const ScenePoint* points, int3
 // An array of the file's pairs; `extra` more entries beyond them (a Bezier curve's rubber-band point).
 // Null for no entries at all, as the set keeps empty arrays. z is the point's 0; a tangent vector's z
 // is -0, as the editing step makes it (the negated z of its point).
-bool makeArray(const std::vector<int32_t>& pairs, int32_t extra, float z, ScenePoint*& array) {
+bool makeArray(const std::vector<float>& pairs, int32_t extra, float z, ScenePoint*& array) {
   const std::size_t count = pairs.size() / 2 + static_cast<std::size_t>(extra);
   array = nullptr;
   if (count == 0) return true;
   array = new (std::nothrow) ScenePoint[count];
   if (array == nullptr) return false;
   for (std::size_t i = 0; i < pairs.size() / 2; ++i)
-    array[i] = {static_cast<float>(pairs[2 * i]), static_cast<float>(pairs[2 * i + 1]), z};
+    array[i] = {pairs[2 * i], pairs[2 * i + 1], z};
   if (extra > 0) array[count - 1] = array[count - 2];  // only asked for after at least one pair
   return true;
 }

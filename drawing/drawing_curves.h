@@ -4,7 +4,7 @@
 #include "drawing/drawing_text.h"
 
 // The curves in creation order (records that could not be allocated are left out). False when a
-// coordinate is not a whole number within the file's range, which the pointer of no real desktop gives.
+// coordinate lies beyond the file's range, which the pointer of no real desktop gives.
 bool drawingFromCurves(Drawing& drawing);
 
 enum class AddResult { Added, TooMany, NoMemory };

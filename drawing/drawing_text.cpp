@@ -2,14 +2,27 @@
 // writes, so a file read and written again keeps its bytes.
 #include "drawing/drawing_text.h"
 
+#include <cmath>
 #include <cstring>
+
+#include "drawing/decimal_number.h"
 
 namespace {
 
-void appendNumbers(std::string& out, const std::vector<int32_t>& numbers) {
-  for (int32_t v : numbers) {
+bool whole(const std::vector<float>& numbers) {
+  for (float v : numbers)
+    if (v != std::trunc(v)) return false;
+  return true;
+}
+
+void appendNumbers(std::string& out, const std::vector<float>& numbers, bool decimals) {
+  char text[decimalTextRoom];
+  for (float v : numbers) {
     out += ' ';
-    out += std::to_string(v);
+    if (decimals)
+      out.append(text, writeShortestDecimal(v, text));
+    else
+      out += std::to_string(static_cast<int32_t>(v));
   }
 }
 
@@ -46,6 +59,11 @@ bool equals(const char* start, std::size_t length, const char* word) {
   return std::strlen(word) == length && std::memcmp(start, word, length) == 0;
 }
 
+const char* beyondLimit(int32_t limit) {
+  return limit == maxDrawingCoordinate ? "a coordinate is beyond 1000000 either way"
+                                       : "a vector is beyond 2000000 either way";
+}
+
 // A canonical decimal integer (no "+", no "-0", no leading zeros) within -limit .. limit.
 const char* parseNumber(const char* start, std::size_t length, int32_t limit, int32_t& value) {
   std::size_t i = 0;
@@ -58,15 +76,36 @@ const char* parseNumber(const char* start, std::size_t length, int32_t limit, in
   int64_t magnitude = 0;
   for (std::size_t k = i; k < length; ++k) {
     magnitude = magnitude * 10 + (start[k] - '0');
-    if (magnitude > limit) return limit == maxDrawingCoordinate ? "a coordinate is beyond 1000000 either way"
-                                                                 : "a vector is beyond 2000000 either way";
+    if (magnitude > limit) return beyondLimit(limit);
   }
   value = static_cast<int32_t>(negative ? -magnitude : magnitude);
   return nullptr;
 }
 
+// Version 2's number: exactly the text the writer gives its float, so one float has one spelling.
+const char* parseDecimal(const char* start, std::size_t length, int32_t limit, float& value) {
+  if (!isDecimalForm(start, length)) return "a number was expected";
+  const std::size_t i = start[0] == '-' ? 1 : 0;
+  const char* point = static_cast<const char*>(std::memchr(start, '.', length));
+  const std::size_t wholeDigits = (point != nullptr ? static_cast<std::size_t>(point - start) : length) - i;
+  bool zero = true;
+  for (std::size_t k = i; k < length; ++k) zero = zero && (start[k] == '0' || start[k] == '.');
+  if ((start[i] == '0' && wholeDigits > 1) || (point != nullptr && start[length - 1] == '0') || (i == 1 && zero))
+    return "a number is written with a needless 0 or -";
+  // No float's shortest text is this long; past 7 whole digits it is beyond either limit too.
+  if (length >= decimalTextRoom)
+    return wholeDigits > 7 ? beyondLimit(limit) : "a number has more digits than its float needs";
+  readDecimal(start, length, value);
+  if (!(std::fabs(value) <= static_cast<float>(limit))) return beyondLimit(limit);
+  char shortest[decimalTextRoom];
+  const std::size_t n = writeShortestDecimal(value, shortest);
+  if (n != length || std::memcmp(shortest, start, n) != 0) return "a number has more digits than its float needs";
+  return nullptr;
+}
+
 // The rest of a curve line: its coordinate pairs up to the end or to a "|" (Ferguson's divider).
-const char* readPairs(LineReader& line, int32_t limit, std::vector<int32_t>& numbers, bool& sawDivider) {
+const char* readPairs(LineReader& line, bool decimals, int32_t limit, std::vector<float>& numbers,
+                      bool& sawDivider) {
   sawDivider = false;
   const char* start = nullptr;
   std::size_t length = 0;
@@ -76,16 +115,22 @@ const char* readPairs(LineReader& line, int32_t limit, std::vector<int32_t>& num
       sawDivider = true;
       break;
     }
-    int32_t value = 0;
-    if (const char* bad = parseNumber(start, length, limit, value)) return bad;
-    numbers.push_back(value);
+    if (decimals) {
+      float value = 0.0f;
+      if (const char* bad = parseDecimal(start, length, limit, value)) return bad;
+      numbers.push_back(value);
+    } else {
+      int32_t value = 0;
+      if (const char* bad = parseNumber(start, length, limit, value)) return bad;
+      numbers.push_back(static_cast<float>(value));
+    }
   }
   if (failure != nullptr) return failure;
   if (numbers.size() % 2 != 0) return "an x without its y";
   return nullptr;
 }
 
-const char* readCurve(LineReader line, DrawingCurve& curve) {
+const char* readCurve(LineReader line, bool decimals, DrawingCurve& curve) {
   const char* start = nullptr;
   std::size_t length = 0;
   const char* failure = nullptr;
@@ -106,7 +151,7 @@ const char* readCurve(LineReader line, DrawingCurve& curve) {
     return "finished or open was expected after the type";
 
   bool divider = false;
-  if (const char* bad = readPairs(line, maxDrawingCoordinate, curve.points, divider)) return bad;
+  if (const char* bad = readPairs(line, decimals, maxDrawingCoordinate, curve.points, divider)) return bad;
   if (curve.type == Bezier) {
     if (divider) return "a Bezier curve has no tangent vectors";
     // A finished curve is drawn with its points and the last pointer position, so never with one.
@@ -115,7 +160,7 @@ const char* readCurve(LineReader line, DrawingCurve& curve) {
   }
   if (!divider) return "a Ferguson curve needs \"|\" before its tangent vectors";
   bool second = false;
-  if (const char* bad = readPairs(line, maxDrawingVector, curve.tangents, second)) return bad;
+  if (const char* bad = readPairs(line, decimals, maxDrawingVector, curve.tangents, second)) return bad;
   if (second) return "a Ferguson curve has one \"|\"";
   const std::size_t n = curve.points.size();
   const std::size_t m = curve.tangents.size();
@@ -127,16 +172,23 @@ const char* readCurve(LineReader line, DrawingCurve& curve) {
 
 }  // namespace
 
+bool drawingIsWhole(const Drawing& drawing) {
+  for (const DrawingCurve& curve : drawing.curves)
+    if (!whole(curve.points) || !whole(curve.tangents)) return false;
+  return true;
+}
+
 std::string writeDrawingText(const Drawing& drawing) {
-  std::string out = drawingHeader;
+  const bool decimals = !drawingIsWhole(drawing);
+  std::string out = decimals ? decimalDrawingHeader : drawingHeader;
   out += '\n';
   for (const DrawingCurve& curve : drawing.curves) {
     out += curve.type == Bezier ? "bezier" : "ferguson";
     out += curve.finished ? " finished" : " open";
-    appendNumbers(out, curve.points);
+    appendNumbers(out, curve.points, decimals);
     if (curve.type == Ferguson) {
       out += " |";
-      appendNumbers(out, curve.tangents);
+      appendNumbers(out, curve.tangents, decimals);
     }
     out += '\n';
   }
@@ -156,21 +208,26 @@ bool readDrawingText(const char* text, std::size_t size, Drawing& drawing, Drawi
   const char* at = text;
   const char* const end = text + size;
   int64_t lineNumber = 0;
+  bool decimals = false;
   while (at != end) {
     ++lineNumber;
     const char* lineEnd = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
     const std::size_t length = static_cast<std::size_t>(lineEnd - at);
     if (length > maxDrawingLine) return refuse(lineNumber, "the line is longer than 1 MiB");
     if (lineNumber == 1) {
-      if (!equals(at, length, drawingHeader)) return refuse(1, "the first line is not \"splinora drawing 1\"");
+      decimals = equals(at, length, decimalDrawingHeader);
+      if (!decimals && !equals(at, length, drawingHeader))
+        return refuse(1, "the first line is not \"splinora drawing 1\" or \"splinora drawing 2\"");
     } else {
       if (drawing.curves.size() >= 200) return refuse(lineNumber, "a drawing has at most 200 curves");
       DrawingCurve curve{Bezier, false, {}, {}};
       if (length == 0) return refuse(lineNumber, "the line is empty");
-      if (const char* bad = readCurve(LineReader{at, lineEnd, false}, curve)) return refuse(lineNumber, bad);
+      if (const char* bad = readCurve(LineReader{at, lineEnd, false}, decimals, curve)) return refuse(lineNumber, bad);
       drawing.curves.push_back(std::move(curve));
     }
     at = lineEnd + 1;
   }
+  // The writer keeps version 2 for drawings that need it, so one drawing has one text.
+  if (decimals && drawingIsWhole(drawing)) return refuse(1, "a drawing of whole numbers only is version 1");
   return true;
 }

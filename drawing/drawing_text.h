@@ -14,25 +14,33 @@
 struct DrawingCurve {
   CurveType type;
   bool finished;
-  std::vector<int32_t> points;    // x, y, x, y, ... in scene units
-  std::vector<int32_t> tangents;  // dx, dy, ... (Ferguson only)
+  std::vector<float> points;    // x, y, x, y, ... in scene units
+  std::vector<float> tangents;  // dx, dy, ... (Ferguson only)
 };
 
 struct Drawing {
   std::vector<DrawingCurve> curves;
 };
 
-// What the reader accepts: the program's 200 curves, coordinates whose every integer a float holds
-// exactly (vectors are differences of two points), a line and a file of a size no drawing needs.
+// What the reader accepts: the program's 200 curves, coordinates within a range where a float holds
+// every integer exactly (vectors are differences of two points), a line and a file of a size no
+// drawing needs.
 constexpr int32_t maxDrawingCoordinate = 1000000;
 constexpr int32_t maxDrawingVector = 2 * maxDrawingCoordinate;
 constexpr std::size_t maxDrawingLine = std::size_t{1} << 20;
 constexpr std::size_t maxDrawingFile = std::size_t{16} << 20;
 
-// The first line of every drawing file.
+// The first line of a drawing file: version 1 holds whole numbers only, version 2 also decimals.
 constexpr const char* drawingHeader = "splinora drawing 1";
+constexpr const char* decimalDrawingHeader = "splinora drawing 2";
 
-// The canonical text: the header, then one line per curve, every line ending in "\n".
+// Whether every coordinate of the drawing is a whole number, so that version 1 holds it.
+bool drawingIsWhole(const Drawing& drawing);
+
+// The canonical text: the header, then one line per curve, every line ending in "\n". Version 1
+// while every coordinate is whole, else version 2, whose numbers are each float's shortest decimal
+// that reads back to it (a zero is written "0" whatever its sign). The coordinates must lie within
+// the reader's limits.
 std::string writeDrawingText(const Drawing& drawing);
 
 // Why a text was refused: the line (1 is the header; 0 for the file as a whole) and what is wrong.

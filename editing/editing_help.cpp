@@ -20,6 +20,10 @@ constexpr HelpLine helpLines[] = {
     {20, 26, 1, "or click it, then click where it goes"},
     {15, 27, 1, "Ctrl+Z - undo the last change"},
     {15, 28, 1, "Ctrl+Y, Ctrl+Shift+Z - redo it"},
+    {14, 30, 0, "Operations at t:"},
+    {15, 32, 1, "X - split the focused or last curve at t in two"},
+    {15, 33, 1, "R - raise its degree by one, the same curve"},
+    {20, 34, 1, "(finished Bezier curves; each undone by Ctrl+Z)"},
 };
 
 }  // namespace

@@ -17,6 +17,8 @@ enum class CurveChange : uint8_t {
   SwitchDeletion,  // the curves an F1 switch deletes
   OpenDrawing,     // a drawing opened or dropped
   MovePoint,       // a point or vector end moved by hand
+  Split,           // a Bezier curve split at t into two
+  RaiseDegree,     // a Bezier curve's degree raised by one
 };
 
 // A listener of the changes. slotChanging comes before the curve in that slot is changed in place

@@ -414,6 +414,10 @@ std::string describe(const Step& step, bool undone) {
       return "open drawing, " + curvesText(moved) + gone;
     case CurveChange::MovePoint:
       return "point moved";
+    case CurveChange::Split:
+      return "split at t";
+    case CurveChange::RaiseDegree:
+      return "degree raised";
   }
   return "change";
 }

@@ -160,3 +160,15 @@ void drawFergusonTangentVectors(int count, const ScenePoint* points, const Scene
   glEnd();
   glColor3f(1.0f, 1.0f, 1.0f);
 }
+
+void drawFergusonBezierPolygon(const ScenePoint ends[2], const ScenePoint vectors[2]) {
+  const double x0 = ends[0].x, y0 = ends[0].y, x1 = ends[1].x, y1 = ends[1].y;
+  setColour(levelColour(0));
+  glBegin(GL_LINE_STRIP);
+  vertexAt(x0, y0);
+  vertexAt(x0 + static_cast<double>(vectors[0].x) / 3.0, y0 + static_cast<double>(vectors[0].y) / 3.0);
+  vertexAt(x1 - static_cast<double>(vectors[1].x) / 3.0, y1 - static_cast<double>(vectors[1].y) / 3.0);
+  vertexAt(x1, y1);
+  glEnd();
+  glColor3f(1.0f, 1.0f, 1.0f);
+}

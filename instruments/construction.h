@@ -35,3 +35,7 @@ void drawFergusonAtT(const PlanePoint& point, const PlanePoint& velocity);
 // The tangent vectors at a Ferguson curve's points in red, each from its point, as the curve showed
 // them while it was being built. Leaves the colour white.
 void drawFergusonTangentVectors(int count, const ScenePoint* points, const ScenePoint* tangents);
+
+// A Ferguson segment's Bezier control polygon, in the control polygon's colour: its two points and,
+// between them, the points a third of each tangent vector in (after the first, before the second).
+void drawFergusonBezierPolygon(const ScenePoint ends[2], const ScenePoint vectors[2]);

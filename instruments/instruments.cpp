@@ -43,12 +43,14 @@ bool showCurve(const Curve& curve, double t, int only, PointAtT& last, ScenePoin
   int segment = 0;
   for (int i = 0; i + 1 < curve.tangentCount; ++i, ++segment) {
     if (only >= 0 && segment != only) continue;
+    if (instrumentState.construction) drawFergusonBezierPolygon(curve.points + i, curve.tangents + i);
     last = fergusonAtT(curve.points + i, curve.tangents + i, t);
     showAt(last, true);
     any = true;
   }
   const ScenePoint* ends = nullptr;
   if ((only < 0 || segment == only) && fergusonPreview(curve, ends, pair)) {
+    if (instrumentState.construction) drawFergusonBezierPolygon(ends, pair);
     last = fergusonAtT(ends, pair, t);
     showAt(last, true);
     any = true;

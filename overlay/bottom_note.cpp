@@ -35,6 +35,8 @@ bool bottomNoteShowing() {
   return false;
 }
 
+const char* bottomNoteText() { return noteText; }
+
 void drawBottomNote() {
   if (bottomNoteShowing()) printText(0, noteRow, noteText, 1);
 }

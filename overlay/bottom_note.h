@@ -8,5 +8,8 @@ void showBottomNote(const char* text);
 // Whether a note is on the row this frame; the instruments' readout gives way to it.
 bool bottomNoteShowing();
 
+// The note's text as drawn (the last one shown, "" before any).
+const char* bottomNoteText();
+
 // Prints the note while it shows; nothing at all when none was ever shown. Texturing must be on.
 void drawBottomNote();

@@ -52,6 +52,9 @@ constexpr int Control = 0x11;
 constexpr int E = 0x45;
 constexpr int Y = 0x59;
 constexpr int Z = 0x5A;
+// Operations at t: X splits the curve, R raises its degree.
+constexpr int R = 0x52;
+constexpr int X = 0x58;
 }  // namespace vk
 
 // Records a key or button message; codes outside the table are ignored. A release that comes

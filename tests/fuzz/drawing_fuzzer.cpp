@@ -1,5 +1,7 @@
 // libFuzzer target: any bytes through the drawing reader give a refusal with a line and a reason, or
-// a drawing within the limits that the writer turns back into exactly the same bytes.
+// a drawing within the limits that the writer turns back into exactly the same bytes (version 1 for
+// whole numbers only, version 2 for decimals).
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -21,11 +23,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   if (drawing.curves.size() > 200) std::abort();
+  const bool version1 = size > std::strlen(drawingHeader) && std::memcmp(text, drawingHeader, std::strlen(drawingHeader)) == 0;
   for (const DrawingCurve& curve : drawing.curves) {
-    for (int32_t v : curve.points)
-      if (v > maxDrawingCoordinate || v < -maxDrawingCoordinate) std::abort();
-    for (int32_t v : curve.tangents)
-      if (v > maxDrawingVector || v < -maxDrawingVector) std::abort();
+    // Version 1 gives whole numbers only; either version only numbers within the limits.
+    for (float v : curve.points)
+      if (!(std::fabs(v) <= maxDrawingCoordinate) || (version1 && v != std::trunc(v))) std::abort();
+    for (float v : curve.tangents)
+      if (!(std::fabs(v) <= maxDrawingVector) || (version1 && v != std::trunc(v))) std::abort();
     if (curve.points.size() % 2 != 0 || curve.tangents.size() % 2 != 0) std::abort();
     if (curve.type == Bezier && !curve.tangents.empty()) std::abort();
     // What the editing step could have made: a Ferguson curve has a vector per point or, open, one fewer;

@@ -88,10 +88,7 @@ void addDrawing(ruleCheckingGl::LineDrawing& d, const ModelCurve& c) {
   if (m == 1) lines(2);
 }
 
-// The batches the construction at t adds for one curve while T is on: the levels by the curve's
-// degree (level 0 only where the curve is not drawn with its polygon already), and a square round
-// each point at t, with the tangent vector on a Ferguson segment; on a finished Ferguson curve its
-// tangent vectors at the points first. Returns the curve's points at t.
+// A Ferguson curve's segments drawn: the completed ones and the one being built.
 int64_t fergusonSegments(const ModelCurve& c) {
   const auto n = static_cast<int64_t>(c.points.size());
   const auto m = static_cast<int64_t>(c.tangents.size());
@@ -105,6 +102,10 @@ int64_t focusStops(const ModelCurve& c) {
   return n > 0 ? n : 1;
 }
 
+// The batches the construction at t adds for one curve while T is on: the levels by the curve's
+// degree (level 0 only where the curve is not drawn with its polygon already), and a square round
+// each point at t, with the tangent vector and the Bezier control polygon on a Ferguson segment; on
+// a finished Ferguson curve its tangent vectors at the points first. Returns the curve's points at t.
 // `only`: the one Ferguson segment drawn while the curve is focused, -1 for all.
 int64_t addConstruction(ruleCheckingGl::LineDrawing& d, const ModelCurve& c, bool construction, int64_t only = -1) {
   const auto strip = [&d](int64_t vertices) {
@@ -136,8 +137,13 @@ int64_t addConstruction(ruleCheckingGl::LineDrawing& d, const ModelCurve& c, boo
   const int64_t segments = only < 0 ? all : (only < all ? 1 : 0);
   // A finished curve gets its tangent vectors back, one line each, before the segments' marks.
   if (construction && c.finished && m >= 1) lines(2 * m);
-  if (construction)
-    for (int64_t k = 0; k < segments; ++k) lines(10);
+  // Each segment, the one being built among them, its Bezier control polygon and its marks at t.
+  if (construction) {
+    for (int64_t k = 0; k < segments; ++k) {
+      strip(4);
+      lines(10);
+    }
+  }
   return segments;
 }
 

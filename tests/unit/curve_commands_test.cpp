@@ -160,9 +160,9 @@ std::string asSaved(int index) {
   EXPECT_TRUE(drawingFromCurves(drawing));
   const DrawingCurve& c = drawing.curves[static_cast<size_t>(index)];
   std::string text = c.finished ? "finished" : "open";
-  for (int32_t v : c.points) text += " " + std::to_string(v);
+  for (float v : c.points) text += " " + std::to_string(static_cast<int32_t>(v));
   if (c.type == Ferguson) text += " /";
-  for (int32_t v : c.tangents) text += " " + std::to_string(v);
+  for (float v : c.tangents) text += " " + std::to_string(static_cast<int32_t>(v));
   return text;
 }
 

@@ -547,7 +547,7 @@ TEST_F(Instruments, FergusonCurvesShowThePointAndAThirdOfTheTangentVectorOnEvery
   recordingGl::reset();
   stepInstruments();
   const std::vector<DrawBatch> batches = strokes();
-  ASSERT_EQ(batches.size(), 3u);
+  ASSERT_EQ(batches.size(), 6u);  // each segment's Bezier polygon, then its marks
   const ScenePoint preview[2] = {tangents[2], {700 - 650, 380 - 300, 0}};
   for (int s = 0; s < 3; ++s) {
     SCOPED_TRACE("segment " + std::to_string(s));
@@ -562,7 +562,21 @@ TEST_F(Instruments, FergusonCurvesShowThePointAndAThirdOfTheTangentVectorOnEvery
     const double y = h[0] * p0.y + h[1] * p1.y + h[2] * t0.y + h[3] * t1.y;
     const double vx = dh[0] * p0.x + dh[1] * p1.x + dh[2] * t0.x + dh[3] * t1.x;
     const double vy = dh[0] * p0.y + dh[1] * p1.y + dh[2] * t0.y + dh[3] * t1.y;
-    const DrawBatch& b = batches[static_cast<size_t>(s)];
+    // The segment as a Bezier cubic: its points and, between them, a third of each vector in.
+    const DrawBatch& polygon = batches[static_cast<size_t>(2 * s)];
+    ASSERT_EQ(polygon.mode, GL_LINE_STRIP);
+    ASSERT_EQ(polygon.vertices.size(), 4u);
+    const double inner[2][2] = {{p0.x + t0.x / 3.0, p0.y + t0.y / 3.0}, {p1.x - t1.x / 3.0, p1.y - t1.y / 3.0}};
+    EXPECT_EQ(polygon.vertices[0].x, p0.x);
+    EXPECT_EQ(polygon.vertices[0].y, p0.y);
+    for (int k = 0; k < 2; ++k) {
+      EXPECT_EQ(polygon.vertices[static_cast<size_t>(k + 1)].x, static_cast<float>(inner[k][0]));
+      EXPECT_EQ(polygon.vertices[static_cast<size_t>(k + 1)].y, static_cast<float>(inner[k][1]));
+    }
+    EXPECT_EQ(polygon.vertices[3].x, p1.x);
+    EXPECT_EQ(polygon.vertices[3].y, p1.y);
+    EXPECT_TRUE(sameColour(polygon.colours[3], levelColour(0)));
+    const DrawBatch& b = batches[static_cast<size_t>(2 * s + 1)];
     ASSERT_EQ(b.mode, GL_LINES);
     ASSERT_EQ(b.vertices.size(), 10u);  // the square, then the vector
     EXPECT_NEAR((b.vertices[0].x + b.vertices[1].x) / 2, x, 1e-3);
@@ -583,7 +597,7 @@ TEST_F(Instruments, FergusonCurvesShowThePointAndAThirdOfTheTangentVectorOnEvery
   recordingGl::reset();
   stepInstruments();
   const std::vector<DrawBatch> finished = strokes();
-  ASSERT_EQ(finished.size(), 3u);
+  ASSERT_EQ(finished.size(), 5u);
   const DrawBatch& vectors = finished[0];
   ASSERT_EQ(vectors.mode, GL_LINES);
   ASSERT_EQ(vectors.vertices.size(), 6u);
@@ -609,7 +623,7 @@ TEST_F(Instruments, FergusonCurvesShowThePointAndAThirdOfTheTangentVectorOnEvery
   instrumentState.t = 0.5;
   addCurve(Ferguson, {{100, 300, 0}, {700, 300, 0}}, {{0, 900, 0}, {0, -900, 0}}, true);
   stepInstruments();
-  const DrawBatch arch = strokes()[1];
+  const DrawBatch arch = strokes()[2];
   EXPECT_NEAR(arch.vertices[8].x, 400.0, 1e-3);
   EXPECT_NEAR(arch.vertices[8].y, 525.0, 1e-3);
   EXPECT_NEAR(arch.vertices[9].x, 700.0, 1e-3);

@@ -309,7 +309,7 @@ TEST_F(SaveDrawing, ProgramsSavingIntoOneFolderAtOnceNeverShareANumber) {
       close(start[1]);
       char go = 0;
       if (read(start[0], &go, 1) != 0) _exit(3);
-      const Drawing mine{{{Bezier, true, {10 * (k + 1), 20, 300, 400}, {}}}};
+      const Drawing mine{{{Bezier, true, {static_cast<float>(10 * (k + 1)), 20, 300, 400}, {}}}};
       if (addDrawingCurves(mine) != AddResult::Added) _exit(4);
       for (int n = 0; n < savesEach; ++n) saveDrawing();
       _exit(0);

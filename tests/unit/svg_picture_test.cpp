@@ -158,9 +158,10 @@ class SvgPicture : public ::testing::Test {
   }
 };
 
-std::vector<int32_t> seededPairs(uint64_t& state, int pairs, int32_t spread) {
-  std::vector<int32_t> out;
-  for (int k = 0; k < 2 * pairs; ++k) out.push_back(static_cast<int32_t>(nextSeededRandom(state) % (2 * spread)) - spread / 2);
+std::vector<float> seededPairs(uint64_t& state, int pairs, int32_t spread) {
+  std::vector<float> out;
+  for (int k = 0; k < 2 * pairs; ++k)
+    out.push_back(static_cast<float>(static_cast<int32_t>(nextSeededRandom(state) % (2 * spread)) - spread / 2));
   return out;
 }
 
