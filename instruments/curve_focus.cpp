@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "editor/curve.h"
+#include "editor/curve_set_description.h"
 
 namespace {
 
@@ -83,12 +84,10 @@ void describeCurveFocus(const CurveFocus& f, char* text, int size) {
   }
   const Curve& curve = *curves[f.slot];
   if (curve.type == Bezier) {
-    const int32_t controls = bezierControlCount(curve);
-    if (controls == 0)
-      std::snprintf(text, static_cast<size_t>(size), "curve %d of %d, Bezier, no points", number, count);
-    else
-      std::snprintf(text, static_cast<size_t>(size), "curve %d of %d, Bezier of degree %d", number, count,
-                    controls - 1);
+    // In the words the drawing area's description uses for it.
+    char kind[48];
+    describeCurveKind(curve, kind, sizeof kind);
+    std::snprintf(text, static_cast<size_t>(size), "curve %d of %d, %s", number, count, kind);
     return;
   }
   const int32_t segments = fergusonSegmentCount(curve);

@@ -18,6 +18,8 @@
 
 namespace {
 
+Readout heard{};
+
 void showAt(const PointAtT& at, bool ferguson) {
   if (instrumentState.construction && ferguson) drawFergusonAtT(at.point, at.velocity);
   if (instrumentState.curvature) drawTangentAndCircle(at);
@@ -96,7 +98,10 @@ void stepInstruments() {
   const bool reading = shown || s.inset;
   // The first help screen keeps its place: this one only while it is not shown.
   const bool help = keys.down[vk::I] && !keys.down[vk::H];
-  if (!reading && !focused && !help) return;
+  if (!reading && !focused && !help) {
+    heard.count = 0;
+    return;
+  }
 
   // The curve the readout and the inset read: the focused one, else the curve begun last.
   const int32_t readSlot = focused ? focus.slot : curveCount - 1;
@@ -123,15 +128,18 @@ void stepInstruments() {
   if (s.inset && readHasPoint) drawBasisInset(readPoint, s.t, instrumentScale());
   if (wide) glLineWidth(1.0f);
 
-  // A note on the last row (what S saved) takes the readout's place for its few seconds.
+  // A note on the last row (what S saved) takes the readout's place for its few seconds; a screen
+  // reader is not told that the readout went and came back.
   const bool note = bottomNoteShowing();
-  Readout readout{};
-  if (shown && !note) readout = composeReadout(s.t, s.playing, readHasPoint ? &readPoint : nullptr);
-  if (s.inset && !shown && !note) readout = composeReadout(s.t, s.playing, nullptr);
+  heard = Readout{};
+  if (shown) heard = composeReadout(s.t, s.playing, readHasPoint ? &readPoint : nullptr);
+  else if (s.inset) heard = composeReadout(s.t, s.playing, nullptr);
+  Readout readout = note ? Readout{} : heard;
   char words[64];
   if (focused) {
     describeCurveFocus(focus, words, sizeof words);
     addReadoutText(readout, readoutFocusRow, 0, words);
+    addReadoutText(heard, readoutFocusRow, 0, words);
   }
   if (s.inset && readHasPoint) {
     basisInsetCaption(readPoint, words, sizeof words);
@@ -144,3 +152,5 @@ void stepInstruments() {
   if (help) drawInstrumentsHelp();
   glDisable(GL_TEXTURE_2D);
 }
+
+const Readout& heardReadout() { return heard; }

@@ -199,6 +199,7 @@ int main(int argc, char** argv) {
   webEnableControls(true);
   const int code = runProgram();
   webEnableControls(false);
+  webQuietScreenReader();
   webListenToPointers(false);
   emscripten_html5_remove_all_event_listeners();
   announceEnd(code);

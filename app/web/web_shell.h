@@ -47,3 +47,9 @@ void webFrameWorkStop();
 // goes to the stop, which adds the time between to the frame's hand-over.
 double webHandOverStart();
 void webHandOverStop(double start);
+
+// The screen reader's view of the program (web_screen_reader.cpp): at every frame presented, the
+// drawing area's description and the readout's live region as the frame left them; emptied when
+// the program ends.
+void webTellScreenReader();
+void webQuietScreenReader();

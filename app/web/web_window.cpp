@@ -192,7 +192,11 @@ EM_JS(int, createCanvas, (const char* stageId, const char* canvasId, const char*
   canvas.height = height;
   canvas.tabIndex = 0;
   canvas.hidden = true;
+  // An application to a screen reader, which then hands it the keys (T, F, the arrows) instead of
+  // taking them for its own reading commands, and reads its name and the curves on the focus.
+  canvas.setAttribute('role', 'application');
   canvas.setAttribute('aria-label', 'Drawing area');
+  canvas.setAttribute('aria-describedby', 'splinora-scene-description');
   canvas.addEventListener('contextmenu', event => event.preventDefault());
   stage.appendChild(canvas);
   document.title = UTF8ToString(title);
@@ -333,6 +337,7 @@ bool shellUnregisterClass() { return true; }
 // Hands the frame to WebGL and gives the browser its turn: it shows the canvas and delivers the
 // input that came meanwhile; the loop goes on at its next animation frame.
 void shellPresent() {
+  webTellScreenReader();
   webglFlush();
   webFrameWorkStop();
   waitForNextFrame();
