@@ -2,6 +2,7 @@
 #include "picture/scene_strokes.h"
 
 #include <cstddef>
+#include <cstring>
 #include <new>
 
 namespace {
@@ -10,14 +11,14 @@ namespace {
 template <typename T>
 bool makeRoom(std::unique_ptr<T[]>& array, int32_t used, int32_t& room, int32_t needed) {
   if (needed <= room) return true;
-  int32_t grown = room < 64 ? 64 : room;
+  int32_t grown = room < 1024 ? 1024 : room;
   while (grown < needed) {
     if (grown > INT32_MAX / 2) return false;
     grown *= 2;
   }
   T* bigger = new (std::nothrow) T[static_cast<std::size_t>(grown)];
   if (bigger == nullptr) return false;
-  for (int32_t k = 0; k < used; ++k) bigger[k] = array[k];
+  if (used > 0) std::memcpy(bigger, array.get(), static_cast<std::size_t>(used) * sizeof(T));
   array.reset(bigger);
   room = grown;
   return true;
@@ -63,7 +64,7 @@ void SceneStrokes::begin(StrokeKind kind) {
   open();
 }
 
-void SceneStrokes::vertex(float x, float y) {
+void SceneStrokes::grownVertex(float x, float y) {
   if (!drawing_ || !complete_) return;
   if (!makeRoom(vertices_, vertexCount_, vertexRoom_, vertexCount_ + 1)) {
     complete_ = false;

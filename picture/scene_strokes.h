@@ -60,7 +60,15 @@ class SceneStrokes {
   void setColour(float red, float green, float blue);
   void setWidth(float width);
   void begin(StrokeKind kind);
-  void vertex(float x, float y);
+  // Inline where there is room, since every vertex of the save's frame comes through here.
+  void vertex(float x, float y) {
+    if (drawing_ && vertexCount_ < vertexRoom_) {
+      vertices_[vertexCount_++] = {x, y};
+      ++current_.count;
+    } else {
+      grownVertex(x, y);
+    }
+  }
   void end();
 
   bool complete() const { return complete_; }
@@ -72,6 +80,7 @@ class SceneStrokes {
  private:
   void open();
   void close();
+  void grownVertex(float x, float y);
 
   std::unique_ptr<Stroke[]> strokes_;
   int32_t strokeCount_ = 0;
