@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "app/lifecycle.h"
 #include "app/program_arguments.h"
@@ -16,6 +17,7 @@
 #include "instruments/curve_focus.h"
 #include "instruments/instrument_state.h"
 #include "instruments/instruments.h"
+#include "instruments/stroke_pen.h"
 #include "operations/curve_operations.h"
 #include "sharing/open_drawing.h"
 #include "sharing/save_drawing.h"
@@ -75,13 +77,19 @@ PassResult runFramePass() {
     // S saves the frame just drawn, before it is presented, as the PNG's pixels; a window of
     // another size keeps the frame's drawing, so that the picture is the scene at its own size.
     const bool saving = keys.down[vk::S] != 0;
-    if (saving) beginSceneCapture(sceneWidth, sceneHeight);
+    // The instruments' strokes of that frame are kept as they are drawn, for the SVG.
+    SceneStrokes strokes;
+    if (saving) {
+      beginSceneCapture(sceneWidth, sceneHeight);
+      captureStrokes(&strokes);
+    }
     drawFrame();
     if (saving) {
+      captureStrokes(nullptr);
       keys.down[vk::S] = 0;
-      // Only the pixels and a copy of the curves are taken here; the files are written on the save
-      // queue while the next frames run.
-      startSave();
+      // Only the pixels and a copy of the curves and strokes are taken here; the files are written
+      // on the save queue while the next frames run.
+      startSave(std::move(strokes));
       endSceneCapture();
     }
   }

@@ -1,7 +1,8 @@
 // The frame in which S is pressed against the frame before it, on the heavy scene and on one
 // 10,000-point curve (null OpenGL, so the pixels read back are black), with the save queued as the
-// program does it and with the whole save in the frame; and the SVG writer against the snprintf
-// writer it replaced.
+// program does it and with the whole save in the frame; the SVG writer against the snprintf
+// writer it replaced; and a lesson's frame (the construction and the curvature on every curve) with
+// and without its strokes kept for the SVG, and the SVG of those strokes.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -16,6 +17,9 @@
 #include "bench/null_gl.h"
 #include "editor/curve.h"
 #include "editor/frame.h"
+#include "instruments/instrument_state.h"
+#include "instruments/instruments.h"
+#include "instruments/stroke_pen.h"
 #include "picture/svg_writer.h"
 #include "sharing/save_drawing.h"
 #include "sharing/save_queue.h"
@@ -85,6 +89,58 @@ BENCHMARK_CAPTURE(svg, heavy/snprintf, heavyScene, true)->Unit(benchmark::kMilli
 BENCHMARK_CAPTURE(svg, heavy/now, heavyScene, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(svg, longCurve/snprintf, longCurve, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(svg, longCurve/now, longCurve, false)->Unit(benchmark::kMillisecond);
+
+// The heavy scene with T and C on: the instruments' step alone, its strokes kept or not.
+void lessonFrame(benchmark::State& state, bool kept) {
+  heavyScene();
+  resetInstruments();
+  instrumentState.construction = true;
+  instrumentState.curvature = true;
+  nullGl::reset();
+  std::size_t strokes = 0, vertices = 0;
+  for (auto _ : state) {
+    SceneStrokes captured;
+    if (kept) captureStrokes(&captured);
+    stepInstruments();
+    captureStrokes(nullptr);
+    strokes = static_cast<std::size_t>(captured.strokeCount());
+    vertices = static_cast<std::size_t>(captured.vertexCount());
+    benchmark::DoNotOptimize(captured.vertices());
+  }
+  state.counters["strokes"] = static_cast<double>(strokes);
+  state.counters["vertices"] = static_cast<double>(vertices);
+  resetInstruments();
+  deleteAllCurves();
+}
+
+BENCHMARK_CAPTURE(lessonFrame, heavy/drawn, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(lessonFrame, heavy/strokesKept, true)->Unit(benchmark::kMillisecond);
+
+// The SVG of the heavy scene with the strokes T and C drew over it.
+void svgLesson(benchmark::State& state) {
+  heavyScene();
+  resetInstruments();
+  instrumentState.construction = true;
+  instrumentState.curvature = true;
+  pointerPos = {320, 240};
+  SceneStrokes captured;
+  captureStrokes(&captured);
+  stepInstruments();
+  captureStrokes(nullptr);
+  std::vector<Curve> records;
+  for (int32_t i = 0; i < curveCount; ++i) records.push_back(*curves[i]);
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    const std::string text = writeSvg(records.data(), static_cast<int32_t>(records.size()), pointer, &captured);
+    bytes = text.size();
+    benchmark::DoNotOptimize(text.data());
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+  resetInstruments();
+  deleteAllCurves();
+}
+
+BENCHMARK(svgLesson)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -6,7 +6,7 @@
 
 #include "instruments/basis_functions.h"
 #include "instruments/palette.h"
-#include "system/opengl.h"
+#include "instruments/stroke_pen.h"
 
 namespace {
 
@@ -19,10 +19,6 @@ constexpr int plotPieces = 100;
 // Hermite functions dip below 0 (the tangents' weights): their plot runs from -0.25.
 constexpr double hermiteLowest = -0.25;
 
-void setColour(const Colour& c) { glColor3f(c.red, c.green, c.blue); }
-
-void vertexAt(double x, double y) { glVertex3f(static_cast<float>(x), static_cast<float>(y), 0.0f); }
-
 // The Bernstein polynomials take the levels' colours after the polygon's, in turn; the Hermite
 // functions of the points those of levels 1 and 2, of the tangent vectors the vectors' red and orange.
 Colour bernsteinColour(int i) { return levelColour(1 + i % 4); }
@@ -33,10 +29,10 @@ Colour hermiteColour(int i) {
 
 // A filled square of half size `half` round p, inside an open GL_QUADS batch.
 void squareAt(double x, double y, double half) {
-  vertexAt(x - half, y - half);
-  vertexAt(x + half, y - half);
-  vertexAt(x + half, y + half);
-  vertexAt(x - half, y + half);
+  penVertex(x - half, y - half);
+  penVertex(x + half, y - half);
+  penVertex(x + half, y + half);
+  penVertex(x - half, y + half);
 }
 
 double dotHalf(double weight, int scale) { return scale * (1.5 + 6.0 * std::fabs(weight)); }
@@ -47,27 +43,27 @@ double plotY(double w, double lowest) { return plotBottom + (w - lowest) / (1.0 
 void drawBernstein(const PointAtT& at, double t, int scale) {
   const int d = at.count - 1;
   // The dots of every control point, each in the colour of its function.
-  glBegin(GL_QUADS);
+  penBegin(GL_QUADS);
   for (int k = 0; k <= d; ++k) {
     const double w = bernsteinWeight(d, k, t);
     if (!(w > 1e-4)) continue;  // a weight that would not show as more than the smallest dot
-    setColour(bernsteinColour(k));
+    penColour(bernsteinColour(k));
     squareAt(at.points[k].x, at.points[k].y, dotHalf(w, scale));
   }
-  glEnd();
+  penEnd();
 }
 
 void drawBernsteinPlot(int d) {
   const int shown = shownBasisCount(d);
   for (int i = 0; i < shown; ++i) {
     const int k = shownBasisIndex(d, i);
-    setColour(bernsteinColour(k));
-    glBegin(GL_LINE_STRIP);
+    penColour(bernsteinColour(k));
+    penBegin(GL_LINE_STRIP);
     for (int j = 0; j <= plotPieces; ++j) {
       const double s = static_cast<double>(j) / plotPieces;
-      vertexAt(plotX(s), plotY(bernsteinWeight(d, k, s), 0.0));
+      penVertex(plotX(s), plotY(bernsteinWeight(d, k, s), 0.0));
     }
-    glEnd();
+    penEnd();
   }
 }
 
@@ -80,68 +76,70 @@ void drawHermite(const PointAtT& at, double t, int scale) {
   const ScenePoint& v1 = at.tangentPair[1];
   // A tangent vector's weight is shown at its end, where the curve showed it while it was built.
   const double where[4][2] = {{p0.x, p0.y}, {p0.x + v0.x, p0.y + v0.y}, {p1.x, p1.y}, {p1.x + v1.x, p1.y + v1.y}};
-  glBegin(GL_QUADS);
+  penBegin(GL_QUADS);
   for (int i = 0; i < 4; ++i) {
-    setColour(hermiteColour(i));
+    penColour(hermiteColour(i));
     squareAt(where[i][0], where[i][1], dotHalf(w[i], scale));
   }
-  glEnd();
+  penEnd();
 }
 
 void drawHermitePlot() {
   for (int i = 0; i < 4; ++i) {
-    setColour(hermiteColour(i));
-    glBegin(GL_LINE_STRIP);
+    penColour(hermiteColour(i));
+    penBegin(GL_LINE_STRIP);
     for (int j = 0; j <= plotPieces; ++j) {
       double w[4];
       const double s = static_cast<double>(j) / plotPieces;
       hermiteWeights(s, w);
-      vertexAt(plotX(s), plotY(w[i], hermiteLowest));
+      penVertex(plotX(s), plotY(w[i], hermiteLowest));
     }
-    glEnd();
+    penEnd();
   }
 }
 
 }  // namespace
 
 void drawBasisInset(const PointAtT& at, double t, int scale) {
+  penPart(StrokePart::Weights);
   const bool bezier = at.count >= 2;
   if (bezier)
     drawBernstein(at, t, scale);
   else
     drawHermite(at, t, scale);
 
-  glColor3f(0.0f, 0.0f, 0.0f);
-  glBegin(GL_QUADS);
-  glVertex2i(insetLeft, insetBottom);
-  glVertex2i(insetRight, insetBottom);
-  glVertex2i(insetRight, insetTop);
-  glVertex2i(insetLeft, insetTop);
-  glEnd();
-  glColor3f(0.5f, 0.5f, 0.5f);
-  glBegin(GL_LINE_STRIP);
-  glVertex2i(insetLeft, insetBottom);
-  glVertex2i(insetRight, insetBottom);
-  glVertex2i(insetRight, insetTop);
-  glVertex2i(insetLeft, insetTop);
-  glVertex2i(insetLeft, insetBottom);
-  glEnd();
+  penPart(StrokePart::Inset);
+  penColour(0.0f, 0.0f, 0.0f);
+  penBegin(GL_QUADS);
+  penVertex2i(insetLeft, insetBottom);
+  penVertex2i(insetRight, insetBottom);
+  penVertex2i(insetRight, insetTop);
+  penVertex2i(insetLeft, insetTop);
+  penEnd();
+  penColour(0.5f, 0.5f, 0.5f);
+  penBegin(GL_LINE_STRIP);
+  penVertex2i(insetLeft, insetBottom);
+  penVertex2i(insetRight, insetBottom);
+  penVertex2i(insetRight, insetTop);
+  penVertex2i(insetLeft, insetTop);
+  penVertex2i(insetLeft, insetBottom);
+  penEnd();
   // The zero line where the Hermite functions go below it.
   if (!bezier) {
-    glBegin(GL_LINES);
-    vertexAt(plotLeft, plotY(0.0, hermiteLowest));
-    vertexAt(plotRight, plotY(0.0, hermiteLowest));
-    glEnd();
+    penBegin(GL_LINES);
+    penVertex(plotLeft, plotY(0.0, hermiteLowest));
+    penVertex(plotRight, plotY(0.0, hermiteLowest));
+    penEnd();
   }
   if (bezier)
     drawBernsteinPlot(at.count - 1);
   else
     drawHermitePlot();
-  glColor3f(1.0f, 1.0f, 1.0f);
-  glBegin(GL_LINES);
-  vertexAt(plotX(t), plotBottom);
-  vertexAt(plotX(t), plotTop);
-  glEnd();
+  penColour(1.0f, 1.0f, 1.0f);
+  penBegin(GL_LINES);
+  penVertex(plotX(t), plotBottom);
+  penVertex(plotX(t), plotTop);
+  penEnd();
 }
 
 void basisInsetCaption(const PointAtT& at, char* text, int size) {

@@ -6,71 +6,70 @@
 
 #include "instruments/instrument_state.h"
 #include "instruments/palette.h"
-#include "system/opengl.h"
+#include "instruments/stroke_pen.h"
 
 namespace {
 
 constexpr double markHalfSize = 4.0;
 
-void setColour(const Colour& c) { glColor3f(c.red, c.green, c.blue); }
-
-void vertexAt(double x, double y) { glVertex3f(static_cast<float>(x), static_cast<float>(y), 0.0f); }
-
 // Inside an open GL_LINES batch: the four sides of a square round the point.
 void squareSides(const PlanePoint& p) {
   const double left = p.x - markHalfSize, right = p.x + markHalfSize;
   const double bottom = p.y - markHalfSize, top = p.y + markHalfSize;
-  vertexAt(left, bottom);
-  vertexAt(right, bottom);
-  vertexAt(right, bottom);
-  vertexAt(right, top);
-  vertexAt(right, top);
-  vertexAt(left, top);
-  vertexAt(left, top);
-  vertexAt(left, bottom);
+  penVertex(left, bottom);
+  penVertex(right, bottom);
+  penVertex(right, bottom);
+  penVertex(right, top);
+  penVertex(right, top);
+  penVertex(left, top);
+  penVertex(left, top);
+  penVertex(left, bottom);
 }
 
 // Each point of a level as a small filled square in the level's colour (the colour already set), so
 // the points where the level's lines meet read at a glance.
 void drawDots(const PlanePoint* points, int count) {
+  penPart(StrokePart::Dots);
   const double half = levelDotHalfSize * instrumentScale();
-  glBegin(GL_QUADS);
+  penBegin(GL_QUADS);
   for (int i = 0; i < count; ++i) {
-    vertexAt(points[i].x - half, points[i].y - half);
-    vertexAt(points[i].x + half, points[i].y - half);
-    vertexAt(points[i].x + half, points[i].y + half);
-    vertexAt(points[i].x - half, points[i].y + half);
+    penVertex(points[i].x - half, points[i].y - half);
+    penVertex(points[i].x + half, points[i].y - half);
+    penVertex(points[i].x + half, points[i].y + half);
+    penVertex(points[i].x - half, points[i].y + half);
   }
-  glEnd();
+  penEnd();
 }
 
-void drawStrip(const PlanePoint* points, int count, const Colour& colour) {
-  setColour(colour);
-  glBegin(GL_LINE_STRIP);
-  for (int i = 0; i < count; ++i) vertexAt(points[i].x, points[i].y);
-  glEnd();
+void drawStrip(const PlanePoint* points, int count, const Colour& colour, StrokePart part, int level) {
+  penPart(part, level);
+  penColour(colour);
+  penBegin(GL_LINE_STRIP);
+  for (int i = 0; i < count; ++i) penVertex(points[i].x, points[i].y);
+  penEnd();
   drawDots(points, count);
 }
 
 void drawControlPointDots(int count, const ScenePoint* points) {
-  setColour(controlPointColour);
+  penPart(StrokePart::Dots);
+  penColour(controlPointColour);
   const double half = levelDotHalfSize * instrumentScale();
-  glBegin(GL_QUADS);
+  penBegin(GL_QUADS);
   for (int k = 0; k < count; ++k) {
     const double x = points[k].x, y = points[k].y;
-    vertexAt(x - half, y - half);
-    vertexAt(x + half, y - half);
-    vertexAt(x + half, y + half);
-    vertexAt(x - half, y + half);
+    penVertex(x - half, y - half);
+    penVertex(x + half, y - half);
+    penVertex(x + half, y + half);
+    penVertex(x - half, y + half);
   }
-  glEnd();
+  penEnd();
 }
 
 // Every level from 1 to d - 1 as it is formed; level d is the one point the square marks.
 void drawEveryLevel(PlanePoint* level, int count, double t) {
   for (int size = count; size > 2; --size) {
     nextLevel(level, size, t);
-    drawStrip(level, size - 1, levelColour(count - size + 1));
+    drawStrip(level, size - 1, levelColour(count - size + 1), StrokePart::Level, count - size + 1);
   }
 }
 
@@ -85,8 +84,8 @@ void drawSplitPolygons(PlanePoint* level, PlanePoint* firstHalf, PlanePoint* sec
     firstHalf[r] = level[0];
     secondHalf[d - r] = level[d - r];
   }
-  drawStrip(firstHalf, count, firstHalfColour);
-  drawStrip(secondHalf, count, secondHalfColour);
+  drawStrip(firstHalf, count, firstHalfColour, StrokePart::SplitPolygons, 0);
+  drawStrip(secondHalf, count, secondHalfColour, StrokePart::SplitPolygons, 0);
 }
 
 }  // namespace
@@ -106,10 +105,11 @@ void drawBezierConstruction(int count, const ScenePoint* points, double t, const
                             bool polygonDrawn, ConstructionDetail detail) {
   const int d = count - 1;
   if (!polygonDrawn) {
-    setColour(levelColour(0));
-    glBegin(GL_LINE_STRIP);
-    for (int k = 0; k < count; ++k) glVertex3fv(&points[k].x);
-    glEnd();
+    penPart(StrokePart::ControlPolygon);
+    penColour(levelColour(0));
+    penBegin(GL_LINE_STRIP);
+    for (int k = 0; k < count; ++k) penVertexOf(points[k]);
+    penEnd();
   }
   // Brighter than the polygon's dark blue, which hardly shows on black.
   drawControlPointDots(count, points);
@@ -129,46 +129,51 @@ void drawBezierConstruction(int count, const ScenePoint* points, double t, const
     }
   }
 
-  setColour(markColour);
-  glBegin(GL_LINES);
+  penPart(StrokePart::PointAtT);
+  penColour(markColour);
+  penBegin(GL_LINES);
   squareSides(point);
-  glEnd();
-  glColor3f(1.0f, 1.0f, 1.0f);
+  penEnd();
+  penColour(1.0f, 1.0f, 1.0f);
 }
 
 void drawFergusonAtT(const PlanePoint& point, const PlanePoint& velocity) {
-  setColour(markColour);
-  glBegin(GL_LINES);
+  penPart(StrokePart::PointAtT);
+  penColour(markColour);
+  penBegin(GL_LINES);
   squareSides(point);
-  setColour(vectorAtTColour);
-  vertexAt(point.x, point.y);
-  vertexAt(point.x + velocity.x / 3.0, point.y + velocity.y / 3.0);
-  glEnd();
-  glColor3f(1.0f, 1.0f, 1.0f);
+  penPart(StrokePart::VectorAtT);
+  penColour(vectorAtTColour);
+  penVertex(point.x, point.y);
+  penVertex(point.x + velocity.x / 3.0, point.y + velocity.y / 3.0);
+  penEnd();
+  penColour(1.0f, 1.0f, 1.0f);
 }
 
 void drawFergusonTangentVectors(int count, const ScenePoint* points, const ScenePoint* tangents) {
   if (count < 1) return;
-  setColour(tangentColour);
-  glBegin(GL_LINES);
+  penPart(StrokePart::TangentVectors);
+  penColour(tangentColour);
+  penBegin(GL_LINES);
   for (int i = 0; i < count; ++i) {
     const ScenePoint& p = points[i];
     const ScenePoint& v = tangents[i];
-    glVertex3fv(&p.x);
-    glVertex3f(p.x + v.x, p.y + v.y, p.z + v.z);  // float sums, as the curve's own guide lines
+    penVertexOf(p);
+    penVertex3f(p.x + v.x, p.y + v.y, p.z + v.z);  // float sums, as the curve's own guide lines
   }
-  glEnd();
-  glColor3f(1.0f, 1.0f, 1.0f);
+  penEnd();
+  penColour(1.0f, 1.0f, 1.0f);
 }
 
 void drawFergusonBezierPolygon(const ScenePoint ends[2], const ScenePoint vectors[2]) {
   const double x0 = ends[0].x, y0 = ends[0].y, x1 = ends[1].x, y1 = ends[1].y;
-  setColour(levelColour(0));
-  glBegin(GL_LINE_STRIP);
-  vertexAt(x0, y0);
-  vertexAt(x0 + static_cast<double>(vectors[0].x) / 3.0, y0 + static_cast<double>(vectors[0].y) / 3.0);
-  vertexAt(x1 - static_cast<double>(vectors[1].x) / 3.0, y1 - static_cast<double>(vectors[1].y) / 3.0);
-  vertexAt(x1, y1);
-  glEnd();
-  glColor3f(1.0f, 1.0f, 1.0f);
+  penPart(StrokePart::ControlPolygon);
+  penColour(levelColour(0));
+  penBegin(GL_LINE_STRIP);
+  penVertex(x0, y0);
+  penVertex(x0 + static_cast<double>(vectors[0].x) / 3.0, y0 + static_cast<double>(vectors[0].y) / 3.0);
+  penVertex(x1 - static_cast<double>(vectors[1].x) / 3.0, y1 - static_cast<double>(vectors[1].y) / 3.0);
+  penVertex(x1, y1);
+  penEnd();
+  penColour(1.0f, 1.0f, 1.0f);
 }

@@ -4,46 +4,41 @@
 #include <cmath>
 
 #include "instruments/palette.h"
-#include "system/opengl.h"
-
-namespace {
-
-void setColour(const Colour& c) { glColor3f(c.red, c.green, c.blue); }
-
-void vertexAt(double x, double y) { glVertex3f(static_cast<float>(x), static_cast<float>(y), 0.0f); }
-
-}  // namespace
+#include "instruments/stroke_pen.h"
 
 void drawTangentAndCircle(const PointAtT& at) {
   const Frenet frenet = frenetAt(at);
   if (!frenet.hasTangent) return;
   const PlanePoint& p = at.point;
-  glBegin(GL_LINES);
-  setColour(tangentColour);
-  vertexAt(p.x, p.y);
-  vertexAt(p.x + unitVectorLength * frenet.tangent.x, p.y + unitVectorLength * frenet.tangent.y);
-  setColour(normalColour);
-  vertexAt(p.x, p.y);
-  vertexAt(p.x + unitVectorLength * frenet.normal.x, p.y + unitVectorLength * frenet.normal.y);
-  glEnd();
+  penBegin(GL_LINES);
+  penPart(StrokePart::Tangent);
+  penColour(tangentColour);
+  penVertex(p.x, p.y);
+  penVertex(p.x + unitVectorLength * frenet.tangent.x, p.y + unitVectorLength * frenet.tangent.y);
+  penPart(StrokePart::Normal);
+  penColour(normalColour);
+  penVertex(p.x, p.y);
+  penVertex(p.x + unitVectorLength * frenet.normal.x, p.y + unitVectorLength * frenet.normal.y);
+  penEnd();
 
   PlanePoint centre{};
   double radius = 0.0;
   if (osculatingCircle(at, frenet, centre, radius)) {
-    setColour(circleColour);
-    glBegin(GL_LINE_STRIP);
+    penPart(StrokePart::Circle);
+    penColour(circleColour);
+    penBegin(GL_LINE_STRIP);
     // The strip starts and ends at the point itself, so the circle visibly touches the curve there.
     // Each vertex is the one before turned by one piece's angle: two sines for the whole circle.
     constexpr double pieceAngle = 6.283185307179586 / circlePieces;
     const double turnCos = std::cos(pieceAngle), turnSin = std::sin(pieceAngle);
     double dx = p.x - centre.x, dy = p.y - centre.y;
     for (int k = 0; k <= circlePieces; ++k) {
-      vertexAt(centre.x + dx, centre.y + dy);
+      penVertex(centre.x + dx, centre.y + dy);
       const double nx = dx * turnCos - dy * turnSin;
       dy = dy * turnCos + dx * turnSin;
       dx = nx;
     }
-    glEnd();
+    penEnd();
   }
-  glColor3f(1.0f, 1.0f, 1.0f);
+  penColour(1.0f, 1.0f, 1.0f);
 }

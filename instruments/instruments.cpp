@@ -12,6 +12,7 @@
 #include "instruments/instrument_state.h"
 #include "instruments/palette.h"
 #include "instruments/readout.h"
+#include "instruments/stroke_pen.h"
 #include "overlay/bottom_note.h"
 #include "system/input_state.h"
 #include "system/opengl.h"
@@ -66,23 +67,24 @@ void markFocusedCurve(const Curve& curve) {
   const int entries = curve.type == Bezier && curve.finished ? bezierControlCount(curve) : curve.pointCount;
   if (entries <= 0) return;
   const double half = 6.0;
-  glColor3f(focusColour.red, focusColour.green, focusColour.blue);
-  glBegin(GL_LINES);
+  penPart(StrokePart::Focus);
+  penColour(focusColour);
+  penBegin(GL_LINES);
   for (int k = 0; k < entries; ++k) {
     const float x = curve.points[k].x, y = curve.points[k].y;
     const float l = static_cast<float>(x - half), r = static_cast<float>(x + half);
     const float b = static_cast<float>(y - half), u = static_cast<float>(y + half);
-    glVertex3f(l, b, 0.0f);
-    glVertex3f(r, b, 0.0f);
-    glVertex3f(r, b, 0.0f);
-    glVertex3f(r, u, 0.0f);
-    glVertex3f(r, u, 0.0f);
-    glVertex3f(l, u, 0.0f);
-    glVertex3f(l, u, 0.0f);
-    glVertex3f(l, b, 0.0f);
+    penVertex3f(l, b, 0.0f);
+    penVertex3f(r, b, 0.0f);
+    penVertex3f(r, b, 0.0f);
+    penVertex3f(r, u, 0.0f);
+    penVertex3f(r, u, 0.0f);
+    penVertex3f(l, u, 0.0f);
+    penVertex3f(l, u, 0.0f);
+    penVertex3f(l, b, 0.0f);
   }
-  glEnd();
-  glColor3f(1.0f, 1.0f, 1.0f);
+  penEnd();
+  penColour(1.0f, 1.0f, 1.0f);
 }
 
 }  // namespace
@@ -109,7 +111,7 @@ void stepInstruments() {
   ScenePoint readPair[2] = {};
   bool readHasPoint = false;
   const bool wide = s.presentation && (reading || focused);
-  if (wide) glLineWidth(2.0f);
+  if (wide) penLineWidth(2.0f);
   if (reading) {
     const double t = s.t;
     for (int32_t i = 0; i < curveCount; ++i) {
@@ -126,7 +128,7 @@ void stepInstruments() {
   }
   if (focused) markFocusedCurve(*curves[focus.slot]);
   if (s.inset && readHasPoint) drawBasisInset(readPoint, s.t, instrumentScale());
-  if (wide) glLineWidth(1.0f);
+  if (wide) penLineWidth(1.0f);
 
   // A note on the last row (what S saved) takes the readout's place for its few seconds; a screen
   // reader is not told that the readout went and came back.

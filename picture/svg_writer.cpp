@@ -119,8 +119,16 @@ void putPolyline(std::string& out, int count, const ScenePoint* points, const ch
   endPath(out);
 }
 
-void putBezier(std::string& out, int count, const ScenePoint* points, bool guides) {
+// Which of a curve's paths are written: all in the order the frame draws them, or (where the picture
+// has parts besides the curves) the curves' own and the guides' apart, each in its group.
+enum class Paths { All, Curves, Guides };
+
+void putBezier(std::string& out, int count, const ScenePoint* points, bool guides, Paths paths) {
   if (count < 2) return;
+  if (paths == Paths::Guides) {
+    if (guides) putPolyline(out, count, points, blue);
+    return;
+  }
   if (count <= 4) {
     beginPath(out, white);
     putPoint(out, points[0]);
@@ -135,29 +143,31 @@ void putBezier(std::string& out, int count, const ScenePoint* points, bool guide
     }
     endPath(out);
   }
-  if (guides) putPolyline(out, count, points, blue);
+  if (guides && paths == Paths::All) putPolyline(out, count, points, blue);
 }
 
 ScenePoint tipOf(const ScenePoint& p, const ScenePoint& t) { return {p.x + t.x, p.y + t.y, p.z + t.z}; }
 
 // A Hermite segment is the cubic Bezier curve with inner points a third of each tangent vector in.
-void putFergusonSegment(std::string& out, const ScenePoint* p, const ScenePoint* pair, bool guides) {
-  beginPath(out, white);
-  putPoint(out, p[0]);
-  out += " C";
-  putPoint(out, static_cast<float>(p[0].x + pair[0].x / 3.0), static_cast<float>(p[0].y + pair[0].y / 3.0));
-  putPoint(out, static_cast<float>(p[1].x - pair[1].x / 3.0), static_cast<float>(p[1].y - pair[1].y / 3.0));
-  putPoint(out, p[1]);
-  endPath(out);
-  if (!guides) return;
+void putFergusonSegment(std::string& out, const ScenePoint* p, const ScenePoint* pair, bool guides, Paths paths) {
+  if (paths != Paths::Guides) {
+    beginPath(out, white);
+    putPoint(out, p[0]);
+    out += " C";
+    putPoint(out, static_cast<float>(p[0].x + pair[0].x / 3.0), static_cast<float>(p[0].y + pair[0].y / 3.0));
+    putPoint(out, static_cast<float>(p[1].x - pair[1].x / 3.0), static_cast<float>(p[1].y - pair[1].y / 3.0));
+    putPoint(out, p[1]);
+    endPath(out);
+  }
+  if (!guides || paths == Paths::Curves) return;
   putLine(out, p[0], p[1], blue);
   putLine(out, p[0], tipOf(p[0], pair[0]), red);
   putLine(out, p[1], tipOf(p[1], pair[1]), red);
 }
 
-void putFerguson(std::string& out, const Curve& curve, bool guides) {
+void putFerguson(std::string& out, const Curve& curve, bool guides, Paths paths) {
   for (int32_t i = 0; i + 1 < curve.tangentCount; ++i)
-    putFergusonSegment(out, curve.points + i, curve.tangents + i, guides);
+    putFergusonSegment(out, curve.points + i, curve.tangents + i, guides, paths);
 }
 
 // The segment an unfinished Ferguson curve previews, as the editing step forms it (fergusonPreview)
@@ -174,24 +184,114 @@ bool previewToward(const Curve& curve, const ScenePoint& pointer, const ScenePoi
   return true;
 }
 
-void putCurve(std::string& out, const Curve& curve, const ScenePoint& pointer) {
+void putCurve(std::string& out, const Curve& curve, const ScenePoint& pointer, Paths paths) {
   if (curve.type == Bezier) {
-    putBezier(out, bezierControlCount(curve), curve.points, !curve.finished);
+    putBezier(out, bezierControlCount(curve), curve.points, !curve.finished, paths);
     return;
   }
   if (curve.finished) {
-    putFerguson(out, curve, false);
+    if (paths != Paths::Guides) putFerguson(out, curve, false, paths);
     return;
   }
   const int32_t n = curve.pointCount;
   const int32_t m = curve.tangentCount;
-  if (n > 0 && m == 0) putLine(out, curve.points[n - 1], pointer, red);
+  const bool guides = paths != Paths::Curves;
+  if (guides && n > 0 && m == 0) putLine(out, curve.points[n - 1], pointer, red);
   const ScenePoint* ends = nullptr;
   ScenePoint pair[2];
-  if (previewToward(curve, pointer, ends, pair)) putFergusonSegment(out, ends, pair, true);
-  if (n > 0 && m == n) putLine(out, curve.points[n - 1], pointer, blue);
-  if (m == 1) putLine(out, curve.points[0], tipOf(curve.points[0], curve.tangents[0]), red);
-  putFerguson(out, curve, true);
+  if (previewToward(curve, pointer, ends, pair)) putFergusonSegment(out, ends, pair, true, paths);
+  if (guides && n > 0 && m == n) putLine(out, curve.points[n - 1], pointer, blue);
+  if (guides && m == 1) putLine(out, curve.points[0], tipOf(curve.points[0], curve.tangents[0]), red);
+  putFerguson(out, curve, true, paths);
+}
+
+// Whether the frame drew guide lines for the curve: it is being built and has a point.
+bool hasGuides(const Curve& curve) { return !curve.finished && curve.pointCount > 0; }
+
+void putColour(std::string& out, const StrokeColour& c) {
+  static const char digits[] = "0123456789abcdef";
+  out += '#';
+  for (float f : {c.red, c.green, c.blue}) {
+    // As OpenGL takes a colour to an 8-bit channel: the nearest of the 256 steps.
+    const long v = f <= 0.0f ? 0 : f >= 1.0f ? 255 : std::lround(static_cast<double>(f) * 255.0);
+    out += digits[v >> 4];
+    out += digits[v & 15];
+  }
+}
+
+// One stroke as one path: a strip as a polyline, line pairs as one subpath each, quads filled.
+void putStroke(std::string& out, const Stroke& stroke, const StrokeVertex* vertices) {
+  const StrokeVertex* v = vertices + stroke.first;
+  const int32_t n = stroke.count;
+  const int32_t step = stroke.kind == StrokeKind::Strip ? n : stroke.kind == StrokeKind::Lines ? 2 : 4;
+  if (n < 2 || n < step) return;  // nothing OpenGL would draw
+  out += stroke.kind == StrokeKind::Quads ? "<path fill=\"" : "<path stroke=\"";
+  putColour(out, stroke.colour);
+  out += "\" d=\"";
+  for (int32_t k = 0; k + step <= n; k += step) {
+    if (k > 0) out += ' ';
+    out += 'M';
+    putPoint(out, v[k].x, v[k].y);
+    out += " L";
+    for (int32_t j = 1; j < step; ++j) putPoint(out, v[k + j].x, v[k + j].y);
+    if (stroke.kind == StrokeKind::Quads) out += " Z";
+  }
+  endPath(out);
+}
+
+struct PartName {
+  const char* id;
+  const char* kind;  // the instrument it belongs to, the group's class
+};
+
+constexpr PartName partNames[strokePartCount] = {
+    {"control-polygon", "construction"}, {"level-", "construction"},   {"split-polygons", "construction"},
+    {"tangent-vectors", "construction"}, {"vector-at-t", "construction"}, {"dots", "construction"},
+    {"point-at-t", "construction"},      {"tangent", "curvature"},      {"normal", "curvature"},
+    {"circle", "curvature"},             {"focus", "focus"},            {"weights", "basis"},
+    {"inset", "basis"},
+};
+
+void openGroup(std::string& out, const char* id, int32_t level, const char* kind, float width) {
+  out += "<g id=\"";
+  out += id;
+  if (level > 0) out += std::to_string(level);
+  out += "\" class=\"";
+  out += kind;
+  out += '"';
+  if (width != 1.0f) {
+    char text[40];
+    out += " stroke-width=\"";
+    out.append(text, static_cast<std::size_t>(putNumber(text, static_cast<double>(width)) - text));
+    out += '"';
+  }
+  out += ">\n";
+}
+
+constexpr const char* closeGroup = "</g>\n";
+
+// Every part's strokes in a group of its own, the parts in their painting order and the levels by
+// number; within a group in the order they were drawn.
+void putStrokes(std::string& out, const SceneStrokes& strokes) {
+  const Stroke* all = strokes.strokes();
+  const int32_t count = strokes.strokeCount();
+  int32_t highestLevel = 0;
+  for (int32_t i = 0; i < count; ++i)
+    if (all[i].part == StrokePart::Level && all[i].level > highestLevel) highestLevel = all[i].level;
+  for (int part = 0; part < strokePartCount; ++part) {
+    const bool levels = static_cast<StrokePart>(part) == StrokePart::Level;
+    for (int32_t level = levels ? 1 : 0; level <= (levels ? highestLevel : 0); ++level) {
+      bool open = false;
+      for (int32_t i = 0; i < count; ++i) {
+        const Stroke& s = all[i];
+        if (static_cast<int>(s.part) != part || s.level != level) continue;
+        if (!open) openGroup(out, partNames[part].id, level, partNames[part].kind, s.width);
+        open = true;
+        putStroke(out, s, strokes.vertices());
+      }
+      if (open) out += closeGroup;
+    }
+  }
 }
 
 // Room for a curve's text, so the picture grows its one buffer a few times at most: a point takes
@@ -209,28 +309,59 @@ constexpr const char* head =
     "<g fill=\"none\" stroke-width=\"1\">\n";
 constexpr const char* tail = "</g>\n</svg>\n";
 
-}  // namespace
-
-std::string writeSvg(const ScenePoint& pointer) {
+// The whole picture of the curves `each` walks (it calls its argument with every curve in creation
+// order) and the strokes drawn over them.
+template <typename EachCurve>
+std::string writePicture(const EachCurve& each, const ScenePoint& pointer, const SceneStrokes* strokes) {
   std::size_t room = 400;
-  for (int32_t i = 0; i < curveCount; ++i)
-    if (curves[i] != nullptr) room += roomFor(*curves[i]);
+  bool guides = false;
+  each([&](const Curve& curve) {
+    room += roomFor(curve);
+    guides = guides || hasGuides(curve);
+  });
+  const bool drawn = strokes != nullptr && strokes->strokeCount() > 0;
+  if (drawn)
+    room += static_cast<std::size_t>(strokes->vertexCount()) * 22 + static_cast<std::size_t>(strokes->strokeCount()) * 40;
   std::string out;
   out.reserve(room);
   out += head;
-  for (int32_t i = 0; i < curveCount; ++i)
-    if (curves[i] != nullptr) putCurve(out, *curves[i], pointer);
+  if (!guides && !drawn) {
+    // The curves alone, as the picture has always held them.
+    each([&](const Curve& curve) { putCurve(out, curve, pointer, Paths::All); });
+  } else {
+    openGroup(out, "curves", 0, "curves", 1.0f);
+    each([&](const Curve& curve) { putCurve(out, curve, pointer, Paths::Curves); });
+    out += closeGroup;
+    if (guides) {
+      openGroup(out, "guides", 0, "guides", 1.0f);
+      each([&](const Curve& curve) { putCurve(out, curve, pointer, Paths::Guides); });
+      out += closeGroup;
+    }
+    if (drawn) putStrokes(out, *strokes);
+  }
   out += tail;
   return out;
 }
 
+}  // namespace
+
+std::string writeSvg(const ScenePoint& pointer) {
+  return writePicture(
+      [](auto put) {
+        for (int32_t i = 0; i < curveCount; ++i)
+          if (curves[i] != nullptr) put(*curves[i]);
+      },
+      pointer, nullptr);
+}
+
 std::string writeSvg(const Curve* records, int32_t count, const ScenePoint& pointer) {
-  std::size_t room = 400;
-  for (int32_t i = 0; i < count; ++i) room += roomFor(records[i]);
-  std::string out;
-  out.reserve(room);
-  out += head;
-  for (int32_t i = 0; i < count; ++i) putCurve(out, records[i], pointer);
-  out += tail;
-  return out;
+  return writeSvg(records, count, pointer, nullptr);
+}
+
+std::string writeSvg(const Curve* records, int32_t count, const ScenePoint& pointer, const SceneStrokes* strokes) {
+  return writePicture(
+      [records, count](auto put) {
+        for (int32_t i = 0; i < count; ++i) put(records[i]);
+      },
+      pointer, strokes);
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "drawing/drawing_curves.h"
 #include "overlay/bottom_note.h"
@@ -150,6 +151,7 @@ class SaveWork final : public QueuedSave {
   Drawing drawing;
   std::unique_ptr<uint8_t[]> pixels;  // the scene's, read in the frame S was seen in
   CurveCopy curves;
+  SceneStrokes strokes;  // what the instruments drew in that frame
   ScenePoint pointer{};
   bool settled = false;  // the note is known in the frame already: nothing to write
   std::string note;
@@ -159,11 +161,12 @@ class SaveWork final : public QueuedSave {
   void write() override {
     if (settled) return;
     if (SaveWritingHook hook = savingHook.load()) hook();
-    const std::string contents[3] = {writeDrawingText(drawing), writeSvg(curves.records.get(), curves.count, pointer),
+    const std::string contents[3] = {writeDrawingText(drawing), writeSvg(curves.records.get(), curves.count, pointer, &strokes),
                                      encodePng(frameWidth, frameHeight, pixels.get())};
     // What the files are made from is not needed any more, and a save waiting behind may want the memory.
     pixels.reset();
     curves = CurveCopy();
+    strokes = SceneStrokes();
     drawing = Drawing();
     writeFiles(contents);
   }
@@ -228,7 +231,9 @@ const std::string& saveFolder() { return chosenFolder; }
 void setSavedFilesListener(SavedFilesListener listener) { savedFilesListener = listener; }
 void setSaveWritingHook(SaveWritingHook hook) { savingHook.store(hook); }
 
-void startSave() {
+void startSave() { startSave(SceneStrokes()); }
+
+void startSave(SceneStrokes&& strokes) {
   SaveWork* work = new (std::nothrow) SaveWork;
   if (work == nullptr) {
     // No room even to queue the note: it waits for the saves before it, so the notes keep their order.
@@ -244,12 +249,14 @@ void startSave() {
     // The one part that has to be done in the frame: the next frame draws over these pixels.
     work->pixels.reset(new (std::nothrow) uint8_t[static_cast<std::size_t>(frameWidth) * frameHeight * 3]);
     if (work->pixels != nullptr) readScenePixels(frameWidth, frameHeight, work->pixels.get());
-    if (work->pixels == nullptr || !copyCurves(work->curves)) {
+    work->strokes = std::move(strokes);
+    if (work->pixels == nullptr || !copyCurves(work->curves) || !work->strokes.complete()) {
       work->settled = true;
       work->note = noMemory;
       work->drawing = Drawing();
       work->pixels.reset();
       work->curves = CurveCopy();
+      work->strokes = SceneStrokes();
     }
   }
   work->folder = chosenFolder;

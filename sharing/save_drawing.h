@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "picture/scene_strokes.h"
+
 // The folder S saves into; empty until the shell sets it (then S saves into the working folder).
 void setSaveFolder(const std::string& folder);
 const std::string& saveFolder();
@@ -18,8 +20,11 @@ const std::string& saveFolder();
 // (sharing/scene_pixels.h) and copies the curves, the pointer and the folder, then queues the rest
 // (sharing/save_queue.h); the note and the listener come once the files are written, on the main
 // thread at the next pass after (deliverWrittenSaves). When the copy finds no memory the note says so
-// and nothing else happens.
+// and nothing else happens. `strokes` are what the instruments drew in the frame, kept as it was
+// drawn (the SVG paints them over the curves); the save takes them over, and strokes that could not
+// all be kept make it a save without memory too.
 void startSave();
+void startSave(SceneStrokes&& strokes);
 // The whole save at once: startSave, then waiting for it (and any queued before it) and its note.
 void saveDrawing();
 

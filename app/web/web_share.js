@@ -349,6 +349,38 @@ async function splinoraCopyLink() {
                         : 'The link is in the address bar: the browser did not let the page copy it.', null, true);
 }
 
+// Print: the frame after the press is copied into the printout's picture in the same task that drew
+// it (a WebGL canvas keeps its drawing buffer no longer, and keeping it for every frame would slow
+// every frame), then the browser's own printing takes the page, whose print style shows that picture
+// alone. A print the browser's menu starts prints the stage as the browser shows it instead.
+var splinoraPrintAsked = false;
+var splinoraPrinting = false;
+
+function splinoraPrint() {
+  if (ABORT || document.body.dataset.exitCode) return;
+  splinoraPrintAsked = true;
+}
+
+Module['splinoraFrameDrawn'] = function () {
+  if (!splinoraPrintAsked) return;
+  splinoraPrintAsked = false;
+  const canvas = document.getElementById('splinora-canvas');
+  const picture = document.getElementById('splinora-print-picture');
+  if (!canvas || !picture) return;
+  picture.src = canvas.toDataURL('image/png');
+  const print = () => {
+    document.body.classList.add('printout-ready');
+    splinoraPrinting = true;
+    window.print();
+  };
+  picture.decode().then(print, print);
+};
+
+addEventListener('beforeprint', () => {
+  if (!splinoraPrinting) document.body.classList.remove('printout-ready');
+});
+addEventListener('afterprint', () => { splinoraPrinting = false; });
+
 Module['postRun'] = [].concat(Module['postRun'] || [], function bindSharing() {
   const on = (id, handler) => {
     const button = document.getElementById(id);
@@ -361,6 +393,7 @@ Module['postRun'] = [].concat(Module['postRun'] || [], function bindSharing() {
   on('splinora-save-picture', () => splinoraSave('.png'));
   on('splinora-save-drawing', () => splinoraSave('.splinora'));
   on('splinora-save-svg', () => splinoraSave('.svg'));
+  on('splinora-print', splinoraPrint);
   on('splinora-copy-link', () => splinoraCopyLink().catch(e => splinoraNotice('No link made: ' + e.message, null, true)));
   const picker = document.getElementById('splinora-open-file');
   on('splinora-open-drawing', () => picker && picker.click());

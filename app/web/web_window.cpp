@@ -234,8 +234,10 @@ EM_JS(void, setStagePointer, (const char* stageId, int shown), {
 });
 
 // A hidden tab has no animation frames; it is looked at again ten times a second. Each frame first
-// fits the scene to the room the page has for it now.
+// fits the scene to the room the page has for it now. Before that, while WebGL still holds the frame
+// just drawn (it keeps no drawing buffer past the frame), the page may take it (Print).
 EM_ASYNC_JS(void, waitForNextFrame, (), {
+  if (Module.splinoraFrameDrawn) Module.splinoraFrameDrawn();
   await new Promise(resolve => {
     if (document.hidden)
       setTimeout(resolve, 100);

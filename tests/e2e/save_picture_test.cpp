@@ -1,6 +1,6 @@
 // The saved picture on the real programs: S in a window resized smaller or larger saves the 800 x 600
-// scene as a window of that size shows it, status line and all; and the SVG's points lie on the
-// PNG's pixels.
+// scene as a window of that size shows it, status line and all; the SVG's points lie on the PNG's
+// pixels; and with the construction on, the SVG holds it, each level in its group, where the PNG shows it.
 #include <zlib.h>
 
 #include <cmath>
@@ -101,6 +101,27 @@ std::vector<double> svgPathNumbers(const std::string& svg, const std::string& co
     if (word != "M" && word != "L" && word != "Q" && word != "C") numbers.push_back(std::stod(word));
   return numbers;
 }
+
+// The numbers of every path in the group of that id, in order.
+std::vector<double> svgGroupNumbers(const std::string& svg, const std::string& id, int* paths = nullptr) {
+  std::vector<double> numbers;
+  const size_t group = svg.find("<g id=\"" + id + "\"");
+  if (group == std::string::npos) return numbers;
+  const size_t end = svg.find("</g>", group);
+  int count = 0;
+  for (size_t d = svg.find(" d=\"", group); d < end; d = svg.find(" d=\"", d)) {
+    d += 4;
+    ++count;
+    std::istringstream in(svg.substr(d, svg.find('"', d) - d));
+    std::string word;
+    while (in >> word)
+      if (word != "M" && word != "L" && word != "Z") numbers.push_back(std::stod(word));
+  }
+  if (paths != nullptr) *paths = count;
+  return numbers;
+}
+
+bool isGreen(Rgb c) { return c.g > 200 && c.r < 60 && c.b < 60; }
 
 Point bezierAt(std::vector<Point> p, double t) {
   for (size_t n = p.size(); n > 1; --n)
@@ -336,6 +357,62 @@ TEST_F(SavePicture, WithoutFramebuffersThePictureIsTheResizedWindowTakenToTheSce
     EXPECT_EQ(differing, 0);
     EXPECT_GT(lit, 1000);
   }
+}
+
+// T, then S: the SVG holds the construction at t = 0.5 as drawn, the first level's polyline through
+// the midpoints of the control polygon in a group of its own, the dots and the square round the
+// point at t in theirs; and the PNG shows the first level's green where the SVG puts it.
+TEST_F(SavePicture, WithTheConstructionOnTheSvgHoldsItWhereThePngShowsIt) {
+  WindowInfo w;
+  ASSERT_NO_FATAL_FAILURE(startSaving(w));
+  const std::vector<Point> cubic{{120, 100}, {250, 500}, {520, 480}, {700, 140}};
+  ASSERT_NO_FATAL_FAILURE(tapKey(w, "space"));
+  for (size_t k = 0; k + 1 < cubic.size(); ++k) ASSERT_NO_FATAL_FAILURE(click(w, cubic[k]));
+  ASSERT_NO_FATAL_FAILURE(click(w, cubic.back(), 3));
+  ASSERT_NO_FATAL_FAILURE(movePointerAmidCurves(w, 400, 560));
+  session->pressKey("t", true);
+  const Point onLevel{(250 + 520) / 2.0, (500 + 480) / 2.0};
+  const bool shown = waitUntil([&] { return colourNear(w, onLevel.x, onLevel.y, isGreen); }, effectTimeout);
+  session->pressKey("t", false);
+  ASSERT_TRUE(shown) << "no construction drawn";
+
+  // The readout holds the bottom rows while T is on, so the note is not waited for: the SVG is named
+  // before the PNG.
+  session->pressKey("s", true);
+  const bool written = waitUntil([&] { return exists(folder + "/splinora-001.png"); }, effectTimeout);
+  session->pressKey("s", false);
+  ASSERT_TRUE(written) << "no splinora-001.png";
+  Picture png;
+  ASSERT_TRUE(decodePng(readFile(folder + "/splinora-001.png"), png));
+  const std::string svg = readFile(folder + "/splinora-001.svg");
+  for (const char* id : {"curves", "control-polygon", "level-1", "level-2", "dots", "point-at-t"})
+    EXPECT_NE(svg.find("<g id=\"" + std::string(id) + "\" class=\""), std::string::npos) << id << " in\n" << svg;
+
+  const std::vector<double> level = svgGroupNumbers(svg, "level-1");
+  ASSERT_EQ(level.size(), 6u) << svg;
+  for (size_t k = 0; k < 3; ++k) {
+    const Point mid{(cubic[k].x + cubic[k + 1].x) / 2, (cubic[k].y + cubic[k + 1].y) / 2};
+    EXPECT_NEAR(level[2 * k], mid.x + 1, 1e-3) << k;
+    EXPECT_NEAR(level[2 * k + 1], 600 - mid.y, 1e-3) << k;
+  }
+  int paths = 0;
+  svgGroupNumbers(svg, "dots", &paths);
+  EXPECT_EQ(paths, 3);  // one path of quads per level: the control points, level 1, level 2
+
+  // Along the first level's polyline the PNG is green within a pixel, but where other strokes cross it.
+  int samples = 0, green = 0;
+  for (size_t k = 0; k < 2; ++k)
+    for (int j = 0; j <= 200; ++j) {
+      const double x = level[2 * k] + (level[2 * k + 2] - level[2 * k]) * j / 200.0;
+      const double y = level[2 * k + 1] + (level[2 * k + 3] - level[2 * k + 1]) * j / 200.0;
+      bool near = false;
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+          near = near || isGreen(png.at(static_cast<int>(std::floor(x)) + dx, static_cast<int>(std::floor(y)) + dy));
+      ++samples;
+      green += near ? 1 : 0;
+    }
+  EXPECT_GE(green, samples * 9 / 10) << green << " of " << samples << " samples";
 }
 
 }  // namespace

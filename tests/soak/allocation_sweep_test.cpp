@@ -59,7 +59,9 @@ const std::vector<Step>& editingSession() {
     inputDriver::tap(s, vk::Two);
     tapThenFrame(s, vk::Space);
     for (int k = 0; k < 13; ++k) clickAt(s, 200 + k);
+    inputDriver::tap(s, vk::T);  // the construction on in the save's frame: its strokes are kept too
     tapThenFrame(s, vk::S);  // a save of both curves, the Ferguson one open: its copy must touch nothing
+    tapThenFrame(s, vk::T);
     tapThenFrame(s, vk::RightButton);
     tapThenFrame(s, vk::K);
     // K undone, done again, undone: the two curves back; then undo and redo of the finish.

@@ -1,8 +1,10 @@
 // The SVG against the frame: every strip and line the frame draws is a path of the picture, in the
-// same order and colour, its points within half a unit of where the scene's projection puts the drawn
+// same order and colour (the curves' own, then where curves are being built their guides' in a group
+// of their own), its points within half a unit of where the scene's projection puts the drawn
 // vertices in the window; and whole points on the pixels the rasteriser lights for them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -94,14 +96,23 @@ struct SvgPath {
   std::string colour;
   char command;
   std::vector<Point2> points;
+  std::string group;  // the id of the group it is in, empty for none
 };
+
+// The id of the innermost named group open at `at`, for groups that hold paths only.
+std::string groupAt(const std::string& svg, std::size_t at) {
+  const std::size_t open = svg.rfind("<g id=\"", at);
+  const std::size_t close = svg.rfind("</g>", at);
+  if (open == std::string::npos || (close != std::string::npos && close > open)) return "";
+  return svg.substr(open + 7, svg.find('"', open + 7) - open - 7);
+}
 
 std::vector<SvgPath> svgPaths(const std::string& svg) {
   std::vector<SvgPath> out;
   std::size_t at = 0;
   while ((at = svg.find("<path stroke=\"", at)) != std::string::npos) {
     at += 14;
-    SvgPath path{svg.substr(at, 7), 0, {}};
+    SvgPath path{svg.substr(at, 7), 0, {}, groupAt(svg, at)};
     const std::size_t d = svg.find("d=\"", at) + 3;
     std::istringstream in(svg.substr(d, svg.find('"', d) - d));
     std::string word;
@@ -120,12 +131,17 @@ std::vector<SvgPath> svgPaths(const std::string& svg) {
 }
 
 void expectPictureMatchesFrame(const WindowPlace& place, const std::string& svg) {
-  const std::vector<Piece> drawn = drawnPieces(place);
+  // The frame draws each curve with its guides; the picture keeps the curves' white paths together
+  // and the guides' after them, each in their order.
+  std::vector<Piece> drawn = drawnPieces(place);
+  std::stable_partition(drawn.begin(), drawn.end(), [](const Piece& piece) { return piece.colour == "#ffffff"; });
+  const bool anyGuide = std::any_of(drawn.begin(), drawn.end(), [](const Piece& piece) { return piece.colour != "#ffffff"; });
   const std::vector<SvgPath> paths = svgPaths(svg);
   ASSERT_EQ(paths.size(), drawn.size());
   for (std::size_t p = 0; p < paths.size(); ++p) {
     SCOPED_TRACE("stroke " + std::to_string(p));
     EXPECT_EQ(paths[p].colour, drawn[p].colour);
+    EXPECT_EQ(paths[p].group, !anyGuide ? "" : paths[p].colour == "#ffffff" ? "curves" : "guides");
     const std::vector<Point2>& vertices = drawn[p].points;
     std::vector<Point2> sampled = paths[p].points;
     // A degree-1 Bezier curve is one straight command beside its strip of 100 pieces.

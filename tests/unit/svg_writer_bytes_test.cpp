@@ -1,5 +1,6 @@
 // The fast SVG writer gives the very bytes the snprintf writer gave, over seeded scenes of every
-// curve state with coordinates of every kind a float holds, from the live set and from a copy.
+// curve state with coordinates of every kind a float holds, from the live set and from a copy; where
+// curves are being built, with the curves' paths and the guides' each gathered in a group.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -71,6 +72,24 @@ void buildSeededScene(uint64_t seed) {
   curveCount = count;
 }
 
+// The snprintf writer's picture with its paths as the picture now groups them: the white paths (the
+// curves) first, then the guides, each kept in order and in a named group, where there is any guide.
+std::string grouped(const std::string& picture) {
+  const std::string open = "<g fill=\"none\" stroke-width=\"1\">\n";
+  const std::size_t body = picture.find(open) + open.size();
+  const std::size_t tail = picture.rfind("</g>\n</svg>\n");
+  std::string curvesPaths, guidePaths;
+  for (std::size_t at = body; at < tail;) {
+    const std::size_t end = picture.find('\n', at) + 1;
+    const std::string line = picture.substr(at, end - at);
+    (line.rfind("<path stroke=\"#ffffff\"", 0) == 0 ? curvesPaths : guidePaths) += line;
+    at = end;
+  }
+  if (guidePaths.empty()) return picture;
+  return picture.substr(0, body) + "<g id=\"curves\" class=\"curves\">\n" + curvesPaths + "</g>\n" +
+         "<g id=\"guides\" class=\"guides\">\n" + guidePaths + "</g>\n" + picture.substr(tail);
+}
+
 TEST(SvgWriterBytes, EverySeededSceneIsWrittenByteForByteAsTheSnprintfWriterWroteIt) {
   resetEditorState();
   int64_t bytes = 0;
@@ -81,7 +100,7 @@ TEST(SvgWriterBytes, EverySeededSceneIsWrittenByteForByteAsTheSnprintfWriterWrot
     pointerPos.x = static_cast<int32_t>(nextSeededRandom(state) % 1600) - 400;
     pointerPos.y = static_cast<int32_t>(nextSeededRandom(state) % 1200) - 300;
     const ScenePoint pointer{static_cast<float>(pointerPos.x), static_cast<float>(sceneY(pointerPos.y)), 0.0f};
-    const std::string before = previousSvg::writeSvg(pointer);
+    const std::string before = grouped(previousSvg::writeSvg(pointer));
     ASSERT_EQ(writeSvg(pointer), before);
     // The copy a save takes: the records by value, in order, reading the same arrays.
     std::vector<Curve> records;
