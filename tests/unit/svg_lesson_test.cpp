@@ -171,7 +171,10 @@ const DrawingCurve cubic{Bezier, true, {100, 100, 200, 300, 400, 300, 500, 100},
 
 std::vector<float> degreeTwenty() {
   std::vector<float> points;
-  for (int k = 0; k <= 20; ++k) points.insert(points.end(), {100.0f + 30.0f * k, 100.0f + 200.0f * (k % 2)});
+  for (int k = 0; k <= 20; ++k) {
+    const float f = static_cast<float>(k);
+    points.insert(points.end(), {100.0f + 30.0f * f, 100.0f + 200.0f * static_cast<float>(k % 2)});
+  }
   return points;
 }
 
