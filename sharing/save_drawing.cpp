@@ -7,11 +7,11 @@
 #include <memory>
 #include <new>
 
-#include "drawing/drawing_curves.h"
 #include "overlay/bottom_note.h"
 #include "overlay/glyph_text.h"
 #include "picture/png_encoder.h"
 #include "picture/svg_writer.h"
+#include "sharing/drawing_lesson.h"
 #include "sharing/save_queue.h"
 #include "sharing/scene_pixels.h"
 #include "system/files.h"
@@ -148,6 +148,7 @@ class SaveWork final : public QueuedSave {
  public:
   std::string folder;
   Drawing drawing;
+  DrawingLesson lesson;  // as the frame showed it
   std::unique_ptr<uint8_t[]> pixels;  // the scene's, read in the frame S was seen in
   CurveCopy curves;
   ScenePoint pointer{};
@@ -159,7 +160,7 @@ class SaveWork final : public QueuedSave {
   void write() override {
     if (settled) return;
     if (SaveWritingHook hook = savingHook.load()) hook();
-    const std::string contents[3] = {writeDrawingText(drawing), writeSvg(curves.records.get(), curves.count, pointer),
+    const std::string contents[3] = {writeDrawingText(drawing, lesson), writeSvg(curves.records.get(), curves.count, pointer),
                                      encodePng(frameWidth, frameHeight, pixels.get())};
     // What the files are made from is not needed any more, and a save waiting behind may want the memory.
     pixels.reset();
@@ -237,7 +238,7 @@ void startSave() {
     tellSaved(nullptr, 0);
     return;
   }
-  if (!drawingFromCurves(work->drawing)) {
+  if (!drawingFromScene(work->drawing, work->lesson)) {
     work->settled = true;
     work->note = "Not saved: a point lies beyond what a drawing file holds";
   } else {
