@@ -7,12 +7,12 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
 #include <unistd.h>
 
+#include "bench/bench_scenes.h"
 #include "bench/null_gl.h"
 #include "editor/curve.h"
 #include "editor/frame.h"
@@ -26,51 +26,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// Whole-number control points inside the scene, as the editor makes them (as curve_bench does).
-std::vector<ScenePoint> editorPoints(int count, unsigned seed) {
-  std::mt19937 rng(seed);
-  std::uniform_int_distribution<int> x(0, 799), y(0, 599);
-  std::vector<ScenePoint> points(static_cast<size_t>(count));
-  for (ScenePoint& p : points) p = {static_cast<float>(x(rng)), static_cast<float>(y(rng)), 0.0f};
-  return points;
-}
-
-void emptyScene() {
-  deleteAllCurves();
-  std::memset(keys.down, 0, sizeof keys.down);
-  fakePlatform::reset();
-}
-
-// 200 unfinished curves of 20 points, Bezier and Ferguson alternating, as curve_bench's heavy frame.
-void heavyScene() {
-  emptyScene();
-  for (int i = 0; i < maxCurves; ++i) {
-    const bool bezier = i % 2 == 0;
-    const std::vector<ScenePoint> placed = editorPoints(21, 100u + static_cast<unsigned>(i));
-    Curve* curve = new Curve{nullptr, 20, nullptr, 0, bezier ? Bezier : Ferguson, false};
-    curve->points = new ScenePoint[bezier ? 21 : 20];
-    std::memcpy(curve->points, placed.data(), (bezier ? 21 : 20) * sizeof(ScenePoint));
-    if (!bezier) {
-      curve->tangentCount = 19;
-      curve->tangents = new ScenePoint[19];
-      for (int k = 0; k < 19; ++k) curve->tangents[k] = {placed[k].y - 300.0f, 300.0f - placed[k].x, 0.0f};
-    }
-    curves[i] = curve;
-  }
-  curveCount = maxCurves;
-}
-
-// One unfinished Bezier curve of 10,000 control points (9,999 placed and the rubber band).
-void longCurve() {
-  emptyScene();
-  constexpr int count = 10000;
-  const std::vector<ScenePoint> placed = editorPoints(count, 5);
-  Curve* curve = new Curve{new ScenePoint[count], count - 1, nullptr, 0, Bezier, false};
-  std::memcpy(curve->points, placed.data(), count * sizeof(ScenePoint));
-  curves[0] = curve;
-  curveCount = 1;
-}
 
 enum class Pass { FrameOnly, QueuedSave, WholeSaveInTheFrame };
 

@@ -96,7 +96,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void webPressControl(int code) {
   switch (code) {
     case vk::Space: case vk::One: case vk::Two: case vk::K: case vk::F1: case vk::Escape: case vk::Back:
     case vk::T: case vk::C: case vk::P: case vk::Left: case vk::Right: case vk::E:
-    case vk::F: case vk::B: case vk::L:
+    case vk::F: case vk::B: case vk::L: case vk::X: case vk::R:
       tapKey(code);
       break;
     case undoCode:

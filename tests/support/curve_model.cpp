@@ -131,7 +131,6 @@ int64_t addConstruction(ruleCheckingGl::LineDrawing& d, const ModelCurve& c, boo
     lines(8);
     return 1;
   }
-  const auto n = static_cast<int64_t>(c.points.size());
   const auto m = static_cast<int64_t>(c.tangents.size());
   const int64_t all = fergusonSegments(c);
   const int64_t segments = only < 0 ? all : (only < all ? 1 : 0);

@@ -14,6 +14,9 @@
 #include "editor/curve_journal.h"
 #include "editor/frame.h"
 #include "history/curve_history.h"
+#include "instruments/curve_focus.h"
+#include "instruments/instrument_state.h"
+#include "operations/curve_operations.h"
 #include "overlay/bottom_note.h"
 #include "drawing/drawing_curves.h"
 #include "sharing/open_drawing.h"
@@ -70,7 +73,10 @@ class CurveHistory : public ::testing::Test {
  protected:
   void SetUp() override {
     resetEditorState();
-    frameEditingStep = stepEditingKeys;
+    frameEditingStep = [] {
+      stepEditingKeys();
+      stepCurveOperations();
+    };
     frameHandlesStep = [] { drawEditMode(false); };
     curveChangeComing = putDownHeldPoint;
     resetHandEditing();
@@ -83,6 +89,7 @@ class CurveHistory : public ::testing::Test {
     frameHandlesStep = nullptr;
     curveChangeComing = nullptr;
     undoAsked = redoAsked = false;
+    resetInstruments();
     resetEditorState();
   }
 
@@ -170,8 +177,9 @@ void moveSomeHandle(uint64_t& random, bool pickAndPut) {
   moveHandleBy(h, dx, dy, pickAndPut);
 }
 
-// Random changes of every kind the history records, undos and redos, seeded; after every step the
-// drawing is the model's, and the counts of undoable and redoable steps are the model's.
+// Random changes of every kind the history records (the operations at t among them), undos and
+// redos, seeded; after every step the drawing is the model's, and the counts of undoable and
+// redoable steps are the model's.
 TEST_F(CurveHistory, RandomChangesUndosAndRedosKeepTheModelsDrawing) {
   for (uint64_t seed = 1; seed <= 6; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
@@ -180,7 +188,7 @@ TEST_F(CurveHistory, RandomChangesUndosAndRedosKeepTheModelsDrawing) {
     uint64_t random = seed;
     std::vector<Kept> states = {drawingNow()};
     size_t now = 0;
-    int moves = 0;
+    int moves = 0, operations = 0;
     for (int step = 0; step < 600; ++step) {
       const uint64_t pick = nextSeededRandom(random) % 100;
       const int32_t x = static_cast<int32_t>(nextSeededRandom(random) % 800);
@@ -220,6 +228,12 @@ TEST_F(CurveHistory, RandomChangesUndosAndRedosKeepTheModelsDrawing) {
       } else if (pick < 58) {
         what = "drag or pick-and-put";
         moveSomeHandle(random, pick < 54);
+      } else if (pick < 64) {
+        // The operations at t, on the focused curve or the one begun last, at a t of hundredths.
+        what = "X or R";
+        instrumentState.t = static_cast<double>(nextSeededRandom(random) % 101) / 100.0;
+        if (nextSeededRandom(random) % 3 == 0) stepCurveFocus(nextSeededRandom(random) % 2 != 0);
+        tapThenFrame(nextSeededRandom(random) % 2 ? vk::X : vk::R);
       } else if (pick < 80) {
         what = "undo";
         history = true;
@@ -243,12 +257,14 @@ TEST_F(CurveHistory, RandomChangesUndosAndRedosKeepTheModelsDrawing) {
         states.push_back(drawn);
         ++now;
         if (what[0] == 'd') ++moves;
+        if (what[0] == 'X') ++operations;
       }
       ASSERT_EQ(difference(drawn, states[now]), "") << "step " << step << ": " << what;
       ASSERT_EQ(undoableSteps(), static_cast<int32_t>(now)) << "step " << step << ": " << what;
       ASSERT_EQ(redoableSteps(), static_cast<int32_t>(states.size() - 1 - now)) << "step " << step << ": " << what;
     }
     EXPECT_GT(moves, 10);  // the moves by hand did move points
+    EXPECT_GT(operations, 3);  // and splits and raises were made, not only refused
   }
 }
 

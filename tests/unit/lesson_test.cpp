@@ -33,9 +33,11 @@ namespace {
 void addCurve(CurveType type, const std::vector<ScenePoint>& points, const std::vector<ScenePoint>& tangents,
               bool finished) {
   Curve* c = new Curve{nullptr, 0, nullptr, 0, type, finished};
-  c->points = new ScenePoint[points.size()];
-  for (size_t k = 0; k < points.size(); ++k) c->points[k] = points[k];
-  c->pointCount = static_cast<int32_t>(type == Bezier ? points.size() - 1 : points.size());
+  if (!points.empty()) {
+    c->points = new ScenePoint[points.size()];
+    for (size_t k = 0; k < points.size(); ++k) c->points[k] = points[k];
+    c->pointCount = static_cast<int32_t>(type == Bezier ? points.size() - 1 : points.size());
+  }
   if (!tangents.empty()) {
     c->tangents = new ScenePoint[tangents.size()];
     for (size_t k = 0; k < tangents.size(); ++k) c->tangents[k] = tangents[k];

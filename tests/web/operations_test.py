@@ -1,6 +1,6 @@
 """The operations at t on the page: X splits a cubic at t = 0.5 into two curves whose points lie
 between the units, written as version 2 of the drawing file; Ctrl+Z gives the one curve back as
-version 1; R raises the degree. A link of version 2 with decimals of every kind opens and is written
+version 1; R raises the degree; the Split at t and Raise degree buttons do the same. A link of version 2 with decimals of every kind opens and is written
 again byte for byte, through the page's own shortest decimals (its C++ library has no float
 to_chars)."""
 import base64
@@ -9,6 +9,7 @@ from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.actions.mouse_button import MouseButton
 from selenium.webdriver.common.keys import Keys
 
+import page
 import scenario
 
 CONTROL = [(100, 500), (250, 300), (450, 300), (600, 500)]
@@ -47,6 +48,11 @@ class Operations(scenario.Scenario):
         self.page.wait(lambda: self.drawing() == SPLIT_TEXT, what="Ctrl+Z: the halves again")
         self.control_z()
         self.page.wait(lambda: self.drawing() == CUBIC_TEXT, what="Ctrl+Z: the one cubic, version 1 again")
+        # The same by the page's buttons, for a finger or a pointer without a keyboard.
+        page.press_control(self.page, "Split at t")
+        self.page.wait(lambda: self.drawing() == SPLIT_TEXT, what="Split at t: the two halves")
+        page.press_control(self.page, "Raise degree")
+        self.page.wait(lambda: self.drawing() == RAISED_TEXT, what="Raise degree: the second half at degree 4")
 
     def test_a_link_of_decimals_is_written_again_byte_for_byte(self):
         fragment = base64.urlsafe_b64encode(DECIMALS_TEXT.encode()).decode().rstrip("=")
