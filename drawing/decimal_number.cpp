@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include <charconv>
 #if defined(__cpp_lib_to_chars) && !defined(SPLINORA_PORTABLE_DECIMALS)
@@ -30,8 +31,8 @@ bool isDecimalForm(const char* text, std::size_t length) {
 namespace {
 
 #if !defined(SPLINORA_FLOAT_CHARCONV)
-// printf's "%.*e" digits of `value` (digit count `precision` + 1), moved into fixed-point form.
-std::size_t fixedFromExponent(const char* scientific, char (&out)[decimalTextRoom]) {
+// printf's "%.*e" digits (a float's up to 9, a double's up to 17), moved into fixed-point form.
+std::size_t fixedFromExponent(const char* scientific, char* out) {
   std::size_t n = 0;
   const char* p = scientific;
   if (*p == '-') out[n++] = *p++;
@@ -56,47 +57,74 @@ std::size_t fixedFromExponent(const char* scientific, char (&out)[decimalTextRoo
   }
   return n;
 }
+
+float readBack(const char* text, float) { return std::strtof(text, nullptr); }
+double readBack(const char* text, double) { return std::strtod(text, nullptr); }
 #endif
 
-}  // namespace
-
-std::size_t writeShortestDecimal(float value, char (&out)[decimalTextRoom]) {
-  if (value == 0.0f) {
+// The shortest text of a float or a double; `digits` is the most any of its kind needs.
+template <typename Real, std::size_t room>
+std::size_t writeShortest(Real value, char (&out)[room], int digits) {
+  if (value == Real(0)) {
     out[0] = '0';
     return 1;
   }
 #if defined(SPLINORA_FLOAT_CHARCONV)
-  const std::to_chars_result written = std::to_chars(out, out + decimalTextRoom, value, std::chars_format::fixed);
+  (void)digits;
+  const std::to_chars_result written = std::to_chars(out, out + room, value, std::chars_format::fixed);
   return static_cast<std::size_t>(written.ptr - out);
 #else
   // The nearest decimal of each length in turn; the first that reads back is the shortest.
   char scientific[64];
-  for (int precision = 0; precision < 9; ++precision) {
+  for (int precision = 0; precision < digits; ++precision) {
     std::snprintf(scientific, sizeof scientific, "%.*e", precision, static_cast<double>(value));
-    if (std::strtof(scientific, nullptr) == value) break;
+    if (readBack(scientific, value) == value) break;
   }
   return fixedFromExponent(scientific, out);
 #endif
 }
 
-bool readDecimal(const char* text, std::size_t length, float& value) {
-  if (length == 0 || length >= decimalTextRoom || !isDecimalForm(text, length)) return false;
+template <typename Real, std::size_t room>
+bool readShortest(const char* text, std::size_t length, Real& value) {
+  if (length == 0 || length >= room || !isDecimalForm(text, length)) return false;
 #if defined(SPLINORA_FLOAT_CHARCONV)
   const bool negative = text[0] == '-';
   const std::from_chars_result read = std::from_chars(text, text + length, value, std::chars_format::fixed);
   if (read.ptr != text + length) return false;
   if (read.ec == std::errc()) return true;
-  // Beyond every float: too large when its whole part is not 0, else too small.
+  // Beyond every number of its kind: too large when its whole part is not 0, else too small.
   const bool large = text[negative ? 1 : 0] != '0';
-  value = large ? HUGE_VALF : 0.0f;
+  value = large ? std::numeric_limits<Real>::infinity() : Real(0);
   if (negative) value = -value;
   return true;
 #else
-  char copy[decimalTextRoom];
+  char copy[room];
   std::memcpy(copy, text, length);
   copy[length] = '\0';
   char* end = nullptr;
-  value = std::strtof(copy, &end);  // the page's C library reads a point whatever the locale
+  // The page's C library reads a point whatever the locale.
+  if (sizeof(Real) == sizeof(float))
+    value = static_cast<Real>(std::strtof(copy, &end));
+  else
+    value = static_cast<Real>(std::strtod(copy, &end));
   return end == copy + length;
 #endif
+}
+
+}  // namespace
+
+std::size_t writeShortestDecimal(float value, char (&out)[decimalTextRoom]) {
+  return writeShortest(value, out, 9);
+}
+
+std::size_t writeShortestDecimal(double value, char (&out)[parameterTextRoom]) {
+  return writeShortest(value, out, 17);
+}
+
+bool readDecimal(const char* text, std::size_t length, float& value) {
+  return readShortest<float, decimalTextRoom>(text, length, value);
+}
+
+bool readDecimal(const char* text, std::size_t length, double& value) {
+  return readShortest<double, parameterTextRoom>(text, length, value);
 }

@@ -25,6 +25,8 @@ void resetCurveFocus() { focus = {-1, 0}; }
 
 CurveFocus storedCurveFocus() { return focus; }
 
+void setCurveFocus(const CurveFocus& chosen) { focus = chosen; }
+
 int32_t fergusonSegmentCount(const Curve& curve) {
   if (curve.type != Ferguson) return 0;
   int32_t n = curve.tangentCount > 1 ? curve.tangentCount - 1 : 0;

@@ -26,6 +26,10 @@ CurveFocus currentCurveFocus();
 // compare it without changing what the next frame reads.
 CurveFocus storedCurveFocus();
 
+// Focuses the curve in `slot` (-1: every curve) and its segment, as a kept lesson had it; checked
+// against the curves at the next read, as every focus is.
+void setCurveFocus(const CurveFocus& chosen);
+
 // One step of the cycle: every curve, then each curve in creation order (each segment of a Ferguson
 // curve in turn), then every curve again; backwards the other way round.
 void stepCurveFocus(bool backwards);

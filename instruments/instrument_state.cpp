@@ -65,6 +65,19 @@ void resetInstruments() {
   resetCurveFocus();
 }
 
+void restoreInstruments(const InstrumentState& kept) {
+  InstrumentState& s = instrumentState;
+  s.construction = kept.construction;
+  s.curvature = kept.curvature;
+  s.inset = kept.inset;
+  s.presentation = kept.presentation;
+  s.playing = kept.playing;
+  s.t = kept.t;
+  s.sweepingUp = true;
+  if (s.playing) timerStart(s.sweepTimer);
+  lastCoarseStep.code = 0;
+}
+
 void applyInstrumentKeys() {
   InstrumentState& s = instrumentState;
   if (take(vk::T)) s.construction = !s.construction;

@@ -27,6 +27,11 @@ inline int instrumentScale() { return instrumentState.presentation ? 2 : 1; }
 // Everything off, t at 0.5: the program at start.
 void resetInstruments();
 
+// T, C, B, L, P and t as `kept` has them, as a lesson opened from a file or a link had them: a
+// sweep that plays goes on upwards from t, timed from now; an arrow's step made before is not made
+// fine by a Shift after.
+void restoreInstruments(const InstrumentState& kept);
+
 // F focuses the next curve, Shift+F the previous (curve_focus.h); B and L switch the inset and
 // presentation mode. T and C switch their instrument, P plays or pauses the sweep, Right and Left move t up or down by
 // 0.05 (0.01 with Shift) onto a multiple of 0.01 within 0 .. 1, and pause the sweep. Each acts once

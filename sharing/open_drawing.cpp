@@ -6,6 +6,7 @@
 #include "drawing/drawing_curves.h"
 #include "editor/curve.h"
 #include "editor/curve_journal.h"
+#include "sharing/drawing_lesson.h"
 #include "system/files.h"
 #include "system/platform.h"
 
@@ -22,19 +23,23 @@ bool sayNotOpened(const std::string& text) {
 
 bool openDrawingText(const char* text, std::size_t size) {
   Drawing drawing;
+  DrawingLesson lesson;
   DrawingError error{0, ""};
-  if (!readDrawingText(text, size, drawing, error)) {
+  if (!readDrawingText(text, size, drawing, error, &lesson)) {
     std::string message = "The drawing was not opened: ";
     if (error.line > 0) message += "line " + std::to_string(error.line) + ": ";
     message += error.what;
     message += ".";
     return sayNotOpened(message);
   }
+  const int32_t firstSlot = curveCount;
   beginCurveChange(CurveChange::OpenDrawing);
   const AddResult added = addDrawingCurves(drawing);
   endCurveChange();
   switch (added) {
     case AddResult::Added:
+      // The lesson is not a step of the history: an undo takes the curves back, and with them the focus.
+      restoreLesson(lesson, firstSlot);
       return true;
     case AddResult::TooMany:
       return sayNotOpened("The drawing was not opened: its " + std::to_string(drawing.curves.size()) +

@@ -8,11 +8,11 @@
 #include <new>
 #include <utility>
 
-#include "drawing/drawing_curves.h"
 #include "overlay/bottom_note.h"
 #include "overlay/glyph_text.h"
 #include "picture/png_encoder.h"
 #include "picture/svg_writer.h"
+#include "sharing/drawing_lesson.h"
 #include "sharing/save_queue.h"
 #include "sharing/scene_pixels.h"
 #include "system/files.h"
@@ -149,6 +149,7 @@ class SaveWork final : public QueuedSave {
  public:
   std::string folder;
   Drawing drawing;
+  DrawingLesson lesson;  // as the frame showed it
   std::unique_ptr<uint8_t[]> pixels;  // the scene's, read in the frame S was seen in
   CurveCopy curves;
   SceneStrokes strokes;  // what the instruments drew in that frame
@@ -161,7 +162,8 @@ class SaveWork final : public QueuedSave {
   void write() override {
     if (settled) return;
     if (SaveWritingHook hook = savingHook.load()) hook();
-    const std::string contents[3] = {writeDrawingText(drawing), writeSvg(curves.records.get(), curves.count, pointer, &strokes),
+    const std::string contents[3] = {writeDrawingText(drawing, lesson),
+                                     writeSvg(curves.records.get(), curves.count, pointer, &strokes),
                                      encodePng(frameWidth, frameHeight, pixels.get())};
     // What the files are made from is not needed any more, and a save waiting behind may want the memory.
     pixels.reset();
@@ -242,7 +244,7 @@ void startSave(SceneStrokes&& strokes) {
     tellSaved(nullptr, 0);
     return;
   }
-  if (!drawingFromCurves(work->drawing)) {
+  if (!drawingFromScene(work->drawing, work->lesson)) {
     work->settled = true;
     work->note = "Not saved: a point lies beyond what a drawing file holds";
   } else {

@@ -13,7 +13,7 @@ build=${3:-build/fuzz-long}
 case "$target" in
   bmp) kept=tests/fuzz/corpus; max_len=2048 ;;      # the same bounds as fuzz.bmp_smoke
   format) kept=tests/fuzz/format_corpus; max_len=48 ;;  # and fuzz.format_smoke
-  drawing) kept=tests/fuzz/drawing_corpus; max_len=4096 ;;  # and fuzz.drawing_smoke
+  drawing) kept=tests/fuzz/drawing_corpus; max_len=4096; dict=tests/fuzz/drawing.dict ;;  # and fuzz.drawing_smoke
   *) echo "usage: $0 bmp|format|drawing SECONDS [BUILD_DIR]" >&2; exit 2 ;;
 esac
 if ! [[ "$seconds" =~ ^[0-9]+$ ]]; then
@@ -31,10 +31,12 @@ cp -n "$kept"/* "$work/corpus/"
 regressions=tests/fuzz/regressions/$target
 extra=()
 [ -d "$regressions" ] && extra+=("$regressions")
+options=()
+[ -n "${dict:-}" ] && options+=("-dict=$(realpath "$dict")")
 
 echo "== $target: $seconds s, log in $work/run.log"
 set +e
-"$fuzzer" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 -rss_limit_mb=2048 \
+"$fuzzer" -max_total_time="$seconds" -max_len="$max_len" "${options[@]}" -timeout=10 -rss_limit_mb=2048 \
   -print_final_stats=1 -artifact_prefix="$work/artifacts/" "$work/corpus" "${extra[@]}" \
   >"$work/run.log" 2>&1
 status=$?

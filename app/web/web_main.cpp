@@ -16,7 +16,7 @@
 #include "app/web/web_input.h"
 #include "app/web/web_saves.h"
 #include "app/web/web_shell.h"
-#include "drawing/drawing_curves.h"
+#include "sharing/drawing_lesson.h"
 #include "sharing/open_drawing.h"
 #include "sharing/save_drawing.h"
 #include "system/input_state.h"
@@ -153,13 +153,14 @@ EMSCRIPTEN_KEEPALIVE void webTapKey(int code) {
 
 EMSCRIPTEN_KEEPALIVE void webQueueDrawing(const char* path) { queuedDrawings.push_back(path); }
 
-// The drawing as its file's text, for the link; valid until the next call. Null when a point lies
-// beyond what a file holds, as S refuses to save it.
+// The drawing as its file's text, with the lesson it shows, for the link; valid until the next call.
+// Null when a point lies beyond what a file holds, as S refuses to save it.
 EMSCRIPTEN_KEEPALIVE const char* webDrawingText() {
   static std::string text;
   Drawing drawing;
-  if (!drawingFromCurves(drawing)) return nullptr;
-  text = writeDrawingText(drawing);
+  DrawingLesson lesson;
+  if (!drawingFromScene(drawing, lesson)) return nullptr;
+  text = writeDrawingText(drawing, lesson);
   return text.c_str();
 }
 

@@ -1,6 +1,6 @@
 // Keeping a drawing on the real programs: Backspace takes back a click; S writes the drawing, the SVG
 // and the PNG of the frame into --save-dir; the program started again with the drawing file draws the
-// same picture.
+// same picture, and with a lesson saved (T on at t = 0.25) the same picture, readout and all.
 #include <zlib.h>
 
 #include <cmath>
@@ -72,6 +72,36 @@ class Share : public Scenario {
 
   // The folder as the program under test names it: Wine sees the Unix root as drive Z:.
   static std::string programPath(const std::string& path) { return testingExe() ? "Z:" + path : path; }
+
+  // Starts the program saving into a folder of the scenario's own, with the window's focus.
+  void startSaving(const std::string& folder, WindowInfo& w) {
+    ASSERT_TRUE(session->startDisplay(largeScreen)) << session->lastError();
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    ProgramFolder program = builtProgram();
+    program.arguments = {"--save-dir", programPath(folder)};
+    ASSERT_TRUE(session->launch(program)) << session->lastError();
+    WindowInfo question;
+    ASSERT_TRUE(session->waitForWindow(questionCaption, question)) << windowList();
+    ASSERT_NO_FATAL_FAILURE(answerAndWaitForWindow("n", w));
+  }
+
+  // The whole client area but the status line's frame rate (its first ten cells), which changes
+  // from frame to frame: how many pixels differ, and where the first is.
+  static int differingButFrameRate(const Snapshot& a, const Snapshot& b, std::string& first) {
+    if (a.width != b.width || a.height != b.height) {
+      first = "another size";
+      return a.width * a.height;
+    }
+    int differing = 0;
+    for (int y = 0; y < a.height; ++y)
+      for (int x = 0; x < a.width; ++x) {
+        if (y < 17 && x < 112) continue;
+        const Rgb p = a.pixels[static_cast<size_t>(y * a.width + x)], q = b.pixels[static_cast<size_t>(y * b.width + x)];
+        if (p.r == q.r && p.g == q.g && p.b == q.b) continue;
+        if (differing++ == 0) first = "client pixel (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+      }
+    return differing;
+  }
 
   // The scene between the status line (row 0) and the bottom row (36), where the save note goes.
   Snapshot middleOfScene(const WindowInfo& w) const {
@@ -161,6 +191,51 @@ TEST_F(Share, SWritesTheThreeFilesAndTheDrawingOpensAgainAsTheSamePicture) {
   ASSERT_NO_FATAL_FAILURE(pointerAt(w, rest));
   const bool same = waitUntil([&] { return samePixels(middleOfScene(w), before); }, effectTimeout);
   EXPECT_TRUE(same) << "the reopened drawing differs";
+}
+
+TEST_F(Share, ALessonSavedWithTAtAQuarterOpensAgainAsThePictureItWas) {
+  WindowInfo w;
+  const std::string saved = session->workDir() + "/saved";
+  ASSERT_NO_FATAL_FAILURE(startSaving(saved, w));
+  const std::vector<Point> cubic{{120, 100}, {250, 500}, {520, 480}, {700, 140}};
+  const Point rest{400, 60};
+  ASSERT_NO_FATAL_FAILURE(tapKey(w, "space"));
+  for (size_t k = 0; k + 1 < cubic.size(); ++k) ASSERT_NO_FATAL_FAILURE(click(w, cubic[k]));
+  ASSERT_NO_FATAL_FAILURE(click(w, cubic.back(), 3));
+  ASSERT_NO_FATAL_FAILURE(pointerAt(w, rest));
+  // T, then t from 0.5 down to 0.25: the construction there, and the readout on the bottom rows.
+  ASSERT_NO_FATAL_FAILURE(tapKey(w, "t"));
+  for (int k = 0; k < 5; ++k) ASSERT_NO_FATAL_FAILURE(tapKey(w, "Left"));
+  const Point onCurve = bezierAt(cubic, 0.6);
+  const Snapshot before = session->capture(w.x, w.y, w.width, w.height);
+  ASSERT_TRUE(colourNear(before, w, onCurve.x, onCurve.y, isWhite)) << "the curve";
+  ASSERT_GT(litPixels(before, w, 0, 0, 100, 40), 40) << "the readout";
+
+  session->pressKey("s", true);
+  const std::string stem = saved + "/splinora-001";
+  const bool written = waitUntil([&] { return exists(stem + ".png") && exists(stem + ".svg") && exists(stem + ".splinora"); },
+                                 effectTimeout);
+  session->pressKey("s", false);
+  ASSERT_TRUE(written) << "no files in " << saved;
+  EXPECT_EQ(readFile(stem + ".splinora"),
+            "splinora drawing 2\nbezier finished 120 100 250 500 520 480 700 140\nlesson t 0.25 construction\n");
+  ASSERT_TRUE(session->holdKey("Escape", [&] { return !session->running(); })) << "Escape did not end the program";
+
+  // Started again with the file, the pointer where it was: the same picture, readout and construction
+  // included, but for the frame rate.
+  ProgramFolder again = builtProgram();
+  again.arguments = {programPath(stem + ".splinora")};
+  ASSERT_TRUE(session->launch(again)) << session->lastError();
+  WindowInfo question;
+  ASSERT_TRUE(session->waitForWindow(questionCaption, question)) << windowList();
+  ASSERT_NO_FATAL_FAILURE(answerAndWaitForWindow("n", w));
+  ASSERT_NO_FATAL_FAILURE(pointerAt(w, rest));
+  std::string first;
+  int differing = 0;
+  const bool same = waitUntil(
+      [&] { return (differing = differingButFrameRate(session->capture(w.x, w.y, w.width, w.height), before, first)) == 0; },
+      effectTimeout);
+  EXPECT_TRUE(same) << differing << " pixels differ, the first at " << first;
 }
 
 }  // namespace

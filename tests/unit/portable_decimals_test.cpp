@@ -1,6 +1,7 @@
 // The page's decimals (its C++ library has no float to_chars or from_chars), built here from the same
-// source with the portable path chosen: for floats of every kind within the drawing's limits they
-// are the very texts std::to_chars writes, and each reads back to its float's bits.
+// source with the portable path chosen: for floats of every kind within the drawing's limits, and for
+// a lesson's t, a double within 0 .. 1, they are the very texts std::to_chars writes, and each reads
+// back to its bits.
 #include <gtest/gtest.h>
 
 #include <charconv>
@@ -39,6 +40,32 @@ TEST(PortableDecimals, AreTheTextsOfToCharsAndReadBackBitForBit) {
     ++compared;
   }
   EXPECT_GT(compared, 250000);
+}
+
+TEST(PortableDecimals, ALessonsTIsTheTextOfToCharsAndReadsBackBitForBit) {
+  uint64_t state = 2025;
+  int compared = 0;
+  for (int i = 0; i < 200000; ++i) {
+    const uint64_t r = nextSeededRandom(state);
+    double t;
+    if (i % 2 == 0) {
+      std::memcpy(&t, &r, sizeof t);  // every exponent, subnormals too
+    } else {
+      t = static_cast<double>(r >> 11) / 9007199254740992.0;  // uniform over 0 .. 1
+    }
+    if (!(t > 0.0 && t <= 1.0)) continue;
+    char mine[parameterTextRoom];
+    const std::size_t n = writeShortestDecimal(t, mine);
+    char theirs[parameterTextRoom];
+    const std::size_t m =
+        static_cast<std::size_t>(std::to_chars(theirs, theirs + sizeof theirs, t, std::chars_format::fixed).ptr - theirs);
+    ASSERT_EQ(std::string(mine, n), std::string(theirs, m)) << "bits " << std::hex << r;
+    double back = 0.0;
+    ASSERT_TRUE(readDecimal(mine, n, back));
+    ASSERT_EQ(std::memcmp(&back, &t, sizeof t), 0) << std::string(mine, n);
+    ++compared;
+  }
+  EXPECT_GT(compared, 100000);
 }
 
 TEST(PortableDecimals, ADrawingOfDecimalsIsReadAndWrittenAgainByteForByte) {

@@ -181,6 +181,33 @@ TEST_F(SaveQueue, TheFramesGoOnWhileASaveIsWrittenASecondSWaitsAndTheNotesComeIn
   EXPECT_FALSE(savesPending());
 }
 
+TEST_F(SaveQueue, AHeldSaveKeepsTheLessonItsFrameShowed) {
+  ASSERT_EQ(passWith(vk::T), PassResult::Continue);
+  setSaveWritingHook(heldAtTheGate);
+  {
+    std::lock_guard<std::mutex> hold(gateLock);
+    gateOpen = false;
+  }
+  ASSERT_EQ(passWith(vk::S), PassResult::Continue);
+  {
+    std::unique_lock<std::mutex> hold(gateLock);
+    ASSERT_TRUE(gateChanged.wait_for(hold, std::chrono::seconds(20), [] { return savesHeld == 1; }));
+  }
+  // The lesson changes while the save waits to be written.
+  passWith(vk::T);
+  passWith(vk::F);
+  passWith(vk::Right);
+  openGate();
+  finishQueuedSaves();
+  std::ifstream in(saves / "splinora-001.splinora");
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text,
+            "splinora drawing 2\n"
+            "bezier finished 100 100 200 500 400 50 700 300\n"
+            "ferguson open 50 50 300 80 | 40 200\n"
+            "lesson t 0.5 construction\n");
+}
+
 TEST_F(SaveQueue, EndingOrSwitchingWhileSavesAreQueuedWritesThemAllFirst) {
   struct Case {
     const char* name;

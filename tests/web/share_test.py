@@ -1,6 +1,7 @@
 """Keeping and sharing a drawing on the page, with real clicks: the buttons save the picture, the
 drawing and the SVG as downloads, "Open drawing" adds a file's curves or says why not, and the link
-that "Copy link" makes opens the page with the same drawing."""
+that "Copy link" makes opens the page with the same drawing, and with a lesson (a focused curve, its
+construction and basis functions at t = 0.25) the same picture."""
 import base64
 import io
 import os
@@ -12,6 +13,7 @@ import zlib
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.actions.mouse_button import MouseButton
+from selenium.webdriver.common.keys import Keys
 
 import downloads
 import page
@@ -52,6 +54,11 @@ class Share(scenario.Scenario):
     def same_scene(a, b):
         """The scene between the status line and the bottom row, where the save note goes."""
         return all(a.at(x, y) == b.at(x, y) for y in range(16, 576) for x in range(800))
+
+    @staticmethod
+    def differing_but_frame_rate(a, b):
+        """The canvas's pixels that differ, but for the status line's frame rate (its first ten cells)."""
+        return sum(1 for y in range(600) for x in range(800) if not (y < 17 and x < 112) and a.at(x, y) != b.at(x, y))
 
     def notice(self):
         return self.page.script("const n = document.getElementById('splinora-notice'); return n.hidden ? null : n.textContent;")
@@ -129,6 +136,30 @@ class Share(scenario.Scenario):
         after = self.page.wait_shot(lambda shot: self.same_scene(shot, before), what="the same picture")
         self.assertTrue(self.cubic_shown(after))
         self.assertIsNone(self.notice())
+
+    def test_a_link_keeps_the_lesson_and_opens_as_the_picture_it_was(self):
+        self.draw_cubic()
+        for key in ("f", "t") + (Keys.ARROW_LEFT,) * 5 + ("b",):
+            self.page.tap(key)
+        lesson_text = CUBIC_TEXT.replace("drawing 1", "drawing 2") + "lesson t 0.25 construction inset focus 1\n"
+        self.page.wait(lambda: self.page.script("return UTF8ToString(_webDrawingText())") == lesson_text,
+                       what="the drawing with its lesson")
+        before = self.page.shot()
+        self.press("Copy link")
+        link = self.page.wait(lambda: self.page.script("return document.body.dataset.link || null"), 20, "the link")
+        fragment = link.split("#z=", 1)[1]
+        packed = base64.urlsafe_b64decode(fragment + "=" * (-len(fragment) % 4))
+        self.assertEqual(zlib.decompress(packed, -15).decode(), lesson_text)
+
+        self.page.driver.get("about:blank")
+        self.page.driver.get(link)
+        self.start_windowed()
+        self.expect_crosshair_at(*PARKED)
+        self.page.wait_shot(lambda shot: self.differing_but_frame_rate(shot, before) == 0,
+                            what="the same picture, readout, construction and inset included")
+        for label in ("Construction", "Basis functions"):
+            self.assertEqual(page.control(self.page, label).get_attribute("aria-pressed"), "true", label)
+        self.assertEqual(page.control(self.page, "Presentation").get_attribute("aria-pressed"), "false")
 
     def test_a_link_of_many_curves_brings_back_the_drawing_byte_for_byte(self):
         # 200 curves of random points in the scene: a link that unpacks in several pieces of 16 KiB.
