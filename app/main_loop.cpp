@@ -16,6 +16,7 @@
 #include "instruments/curve_focus.h"
 #include "instruments/instrument_state.h"
 #include "instruments/instruments.h"
+#include "instruments/readout.h"
 #include "operations/curve_operations.h"
 #include "sharing/open_drawing.h"
 #include "sharing/save_drawing.h"
@@ -50,7 +51,9 @@ bool startProgram() {
     stepCurveOperations();
   };
   frameHandlesStep = [] {
-    drawEditMode(instrumentState.construction || instrumentState.curvature, currentCurveFocus().slot >= 0);
+    const bool focused = currentCurveFocus().slot >= 0;
+    drawEditMode(instrumentState.construction || instrumentState.curvature, focused,
+                 instrumentState.presentation ? largeReadoutTopRow(focused) : -1);
   };
   curveChangeComing = putDownHeldPoint;
   resetHandEditing();

@@ -12,9 +12,20 @@ namespace {
 
 constexpr int plotLeft = insetLeft + 8;
 constexpr int plotRight = insetRight - 8;
-constexpr int plotBottom = insetBottom + 6;
-constexpr int plotTop = insetTop - 22;  // under the caption's row
 constexpr int plotPieces = 100;
+
+// The box and the plot in it, from its bottom up: under the caption's row, or, with the caption
+// above the box, as high as the plot with the same margin as at its bottom.
+struct InsetPlace {
+  int bottom;
+  int top;
+  int plotBottom;
+  int plotTop;
+};
+constexpr InsetPlace rowPlace = {insetBottom, insetTop, insetBottom + 6, insetTop - 22};
+constexpr InsetPlace largePlace = {largeInsetBottom, largeInsetTop, largeInsetBottom + 6, largeInsetTop - 6};
+static_assert(largePlace.plotTop - largePlace.plotBottom == rowPlace.plotTop - rowPlace.plotBottom,
+              "the plot is the same at both places");
 
 // Hermite functions dip below 0 (the tangents' weights): their plot runs from -0.25.
 constexpr double hermiteLowest = -0.25;
@@ -42,7 +53,9 @@ void squareAt(double x, double y, double half) {
 double dotHalf(double weight, int scale) { return scale * (1.5 + 6.0 * std::fabs(weight)); }
 
 double plotX(double t) { return plotLeft + t * (plotRight - plotLeft); }
-double plotY(double w, double lowest) { return plotBottom + (w - lowest) / (1.0 - lowest) * (plotTop - plotBottom); }
+double plotY(const InsetPlace& place, double w, double lowest) {
+  return place.plotBottom + (w - lowest) / (1.0 - lowest) * (place.plotTop - place.plotBottom);
+}
 
 void drawBernstein(const PointAtT& at, double t, int scale) {
   const int d = at.count - 1;
@@ -57,7 +70,7 @@ void drawBernstein(const PointAtT& at, double t, int scale) {
   glEnd();
 }
 
-void drawBernsteinPlot(int d) {
+void drawBernsteinPlot(const InsetPlace& place, int d) {
   const int shown = shownBasisCount(d);
   for (int i = 0; i < shown; ++i) {
     const int k = shownBasisIndex(d, i);
@@ -65,7 +78,7 @@ void drawBernsteinPlot(int d) {
     glBegin(GL_LINE_STRIP);
     for (int j = 0; j <= plotPieces; ++j) {
       const double s = static_cast<double>(j) / plotPieces;
-      vertexAt(plotX(s), plotY(bernsteinWeight(d, k, s), 0.0));
+      vertexAt(plotX(s), plotY(place, bernsteinWeight(d, k, s), 0.0));
     }
     glEnd();
   }
@@ -88,7 +101,7 @@ void drawHermite(const PointAtT& at, double t, int scale) {
   glEnd();
 }
 
-void drawHermitePlot() {
+void drawHermitePlot(const InsetPlace& place) {
   for (int i = 0; i < 4; ++i) {
     setColour(hermiteColour(i));
     glBegin(GL_LINE_STRIP);
@@ -96,7 +109,7 @@ void drawHermitePlot() {
       double w[4];
       const double s = static_cast<double>(j) / plotPieces;
       hermiteWeights(s, w);
-      vertexAt(plotX(s), plotY(w[i], hermiteLowest));
+      vertexAt(plotX(s), plotY(place, w[i], hermiteLowest));
     }
     glEnd();
   }
@@ -105,6 +118,7 @@ void drawHermitePlot() {
 }  // namespace
 
 void drawBasisInset(const PointAtT& at, double t, int scale) {
+  const InsetPlace& place = scale > 1 ? largePlace : rowPlace;
   const bool bezier = at.count >= 2;
   if (bezier)
     drawBernstein(at, t, scale);
@@ -113,34 +127,34 @@ void drawBasisInset(const PointAtT& at, double t, int scale) {
 
   glColor3f(0.0f, 0.0f, 0.0f);
   glBegin(GL_QUADS);
-  glVertex2i(insetLeft, insetBottom);
-  glVertex2i(insetRight, insetBottom);
-  glVertex2i(insetRight, insetTop);
-  glVertex2i(insetLeft, insetTop);
+  glVertex2i(insetLeft, place.bottom);
+  glVertex2i(insetRight, place.bottom);
+  glVertex2i(insetRight, place.top);
+  glVertex2i(insetLeft, place.top);
   glEnd();
   glColor3f(0.5f, 0.5f, 0.5f);
   glBegin(GL_LINE_STRIP);
-  glVertex2i(insetLeft, insetBottom);
-  glVertex2i(insetRight, insetBottom);
-  glVertex2i(insetRight, insetTop);
-  glVertex2i(insetLeft, insetTop);
-  glVertex2i(insetLeft, insetBottom);
+  glVertex2i(insetLeft, place.bottom);
+  glVertex2i(insetRight, place.bottom);
+  glVertex2i(insetRight, place.top);
+  glVertex2i(insetLeft, place.top);
+  glVertex2i(insetLeft, place.bottom);
   glEnd();
   // The zero line where the Hermite functions go below it.
   if (!bezier) {
     glBegin(GL_LINES);
-    vertexAt(plotLeft, plotY(0.0, hermiteLowest));
-    vertexAt(plotRight, plotY(0.0, hermiteLowest));
+    vertexAt(plotLeft, plotY(place, 0.0, hermiteLowest));
+    vertexAt(plotRight, plotY(place, 0.0, hermiteLowest));
     glEnd();
   }
   if (bezier)
-    drawBernsteinPlot(at.count - 1);
+    drawBernsteinPlot(place, at.count - 1);
   else
-    drawHermitePlot();
+    drawHermitePlot(place);
   glColor3f(1.0f, 1.0f, 1.0f);
   glBegin(GL_LINES);
-  vertexAt(plotX(t), plotBottom);
-  vertexAt(plotX(t), plotTop);
+  vertexAt(plotX(t), place.plotBottom);
+  vertexAt(plotX(t), place.plotTop);
   glEnd();
 }
 

@@ -3,6 +3,8 @@
 // then the scene under the text cleared of those strokes, then the text.
 #include "instruments/instruments.h"
 
+#include <cstring>
+
 #include "editor/curve.h"
 #include "instruments/basis_inset.h"
 #include "instruments/construction.h"
@@ -13,6 +15,7 @@
 #include "instruments/palette.h"
 #include "instruments/readout.h"
 #include "overlay/bottom_note.h"
+#include "overlay/font.h"
 #include "system/input_state.h"
 #include "system/opengl.h"
 
@@ -89,6 +92,8 @@ void stepInstruments() {
   applyInstrumentKeys();
   advanceSweep();
   const InstrumentState& s = instrumentState;
+  // The notes are the overlay's, drawn after this step; they follow presentation mode as the readout does.
+  setBottomNoteLarge(s.presentation);
   const CurveFocus focus = currentCurveFocus();
   const bool focused = focus.slot >= 0;
   const bool shown = s.construction || s.curvature;
@@ -125,17 +130,25 @@ void stepInstruments() {
 
   // A note on the last row (what S saved) takes the readout's place for its few seconds.
   const bool note = bottomNoteShowing();
+  const bool large = s.presentation;
   Readout readout{};
-  if (shown && !note) readout = composeReadout(s.t, s.playing, readHasPoint ? &readPoint : nullptr);
-  if (s.inset && !shown && !note) readout = composeReadout(s.t, s.playing, nullptr);
+  readout.large = large;
+  if (shown && !note) readout = composeReadout(s.t, s.playing, readHasPoint ? &readPoint : nullptr, large);
+  if (s.inset && !shown && !note) readout = composeReadout(s.t, s.playing, nullptr, large);
   char words[64];
   if (focused) {
     describeCurveFocus(focus, words, sizeof words);
-    addReadoutText(readout, readoutFocusRow, 0, words);
+    if (large)
+      addLargeReadoutLines(readout, largeFocusRow, words);
+    else
+      addReadoutText(readout, readoutFocusRow, 0, words);
   }
   if (s.inset && readHasPoint) {
     basisInsetCaption(readPoint, words, sizeof words);
-    addReadoutText(readout, insetCaptionRow, insetCaptionColumn, words);
+    if (large)
+      addReadoutText(readout, largeInsetCaptionRow, largeRowCells - static_cast<int>(std::strlen(words)), words);
+    else
+      addReadoutText(readout, insetCaptionRow, insetCaptionColumn, words);
   }
   // The strokes are all drawn: the scene under the text is cleared of them before any text.
   if (reading || focused) clearUnderText(readout, note);
