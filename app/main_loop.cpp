@@ -53,7 +53,7 @@ bool startProgram() {
   frameHandlesStep = [] {
     const bool focused = currentCurveFocus().slot >= 0;
     drawEditMode(instrumentState.construction || instrumentState.curvature, focused,
-                 instrumentState.presentation ? largeReadoutTopRow(focused) : -1);
+                 largeText() ? largeReadoutTopRow(focused) : -1);
   };
   curveChangeComing = putDownHeldPoint;
   resetHandEditing();

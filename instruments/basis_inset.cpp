@@ -117,8 +117,8 @@ void drawHermitePlot(const InsetPlace& place) {
 
 }  // namespace
 
-void drawBasisInset(const PointAtT& at, double t, int scale) {
-  const InsetPlace& place = scale > 1 ? largePlace : rowPlace;
+void drawBasisInset(const PointAtT& at, double t, int scale, bool large) {
+  const InsetPlace& place = large ? largePlace : rowPlace;
   const bool bezier = at.count >= 2;
   if (bezier)
     drawBernstein(at, t, scale);

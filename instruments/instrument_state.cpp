@@ -89,6 +89,8 @@ void applyInstrumentKeys() {
   makeCoarseStepFineOnShift();
 }
 
+bool largeText() { return instrumentState.presentation && !keys.down[vk::H] && !keys.down[vk::I]; }
+
 void advanceSweep() {
   InstrumentState& s = instrumentState;
   if (!s.playing) return;

@@ -93,7 +93,8 @@ void stepInstruments() {
   advanceSweep();
   const InstrumentState& s = instrumentState;
   // The notes are the overlay's, drawn after this step; they follow presentation mode as the readout does.
-  setBottomNoteLarge(s.presentation);
+  const bool large = largeText();
+  setBottomNoteLarge(large);
   const CurveFocus focus = currentCurveFocus();
   const bool focused = focus.slot >= 0;
   const bool shown = s.construction || s.curvature;
@@ -125,12 +126,11 @@ void stepInstruments() {
     }
   }
   if (focused) markFocusedCurve(*curves[focus.slot]);
-  if (s.inset && readHasPoint) drawBasisInset(readPoint, s.t, instrumentScale());
+  if (s.inset && readHasPoint) drawBasisInset(readPoint, s.t, instrumentScale(), large);
   if (wide) glLineWidth(1.0f);
 
   // A note on the last row (what S saved) takes the readout's place for its few seconds.
   const bool note = bottomNoteShowing();
-  const bool large = s.presentation;
   Readout readout{};
   readout.large = large;
   if (shown && !note) readout = composeReadout(s.t, s.playing, readHasPoint ? &readPoint : nullptr, large);

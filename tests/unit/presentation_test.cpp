@@ -290,6 +290,32 @@ TEST_F(Presentation, AtTheWidestValuesTheTextIsTwiceAsLargeInsideTheSceneAndClea
   EXPECT_TRUE(recordingGl::callsOf(GlOp::TexParameteri).empty());
 }
 
+// The help screens keep their rows as they are: while one is held the text is at its own size and the
+// inset at its own place, and presentation mode's text comes back when it is let go.
+TEST_F(Presentation, WhileAHelpScreenIsHeldTheTextIsAtItsOwnSizeAndTheInsetAtItsOwnPlace) {
+  addCurve(Bezier, {{100, 300, 0}, {300, 500, 0}, {500, 300, 0}}, {});
+  for (int code : {vk::T, vk::B, vk::L}) tap(code);
+  showBottomNote("This change cannot be undone: not enough memory");
+  const auto insetAt = [](float bottom, float top) {
+    for (const DrawBatch& b : recordingGl::batches())
+      if (b.mode == GL_QUADS && b.vertices.size() == 4 && b.vertices[0].x == insetLeft && b.vertices[0].y == bottom &&
+          b.vertices[2].y == top)
+        return true;
+    return false;
+  };
+  for (int help : {0, vk::H, vk::I, 0}) {
+    SCOPED_TRACE(help);
+    if (help != 0) setKeyState(static_cast<uint64_t>(help), true);
+    pass();
+    if (help != 0) setKeyState(static_cast<uint64_t>(help), false);
+    bool large = false;
+    for (const Printed& p : printedTexts()) large = large || p.large;
+    EXPECT_EQ(large, help == 0);
+    EXPECT_EQ(insetAt(largeInsetBottom, largeInsetTop), help == 0);
+    EXPECT_EQ(insetAt(insetBottom, insetTop), help != 0);
+  }
+}
+
 // The tangent's remark and the circle's: each on a remark row of its own, under the radius, at the
 // widest coordinates and the longest radius.
 TEST_F(Presentation, TheReadoutsRemarksTakeRowsOfTheirOwnUnderTheRadius) {
