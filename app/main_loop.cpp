@@ -17,6 +17,7 @@
 #include "instruments/curve_focus.h"
 #include "instruments/instrument_state.h"
 #include "instruments/instruments.h"
+#include "instruments/readout.h"
 #include "instruments/stroke_pen.h"
 #include "operations/curve_operations.h"
 #include "sharing/open_drawing.h"
@@ -52,7 +53,9 @@ bool startProgram() {
     stepCurveOperations();
   };
   frameHandlesStep = [] {
-    drawEditMode(instrumentState.construction || instrumentState.curvature, currentCurveFocus().slot >= 0);
+    const bool focused = currentCurveFocus().slot >= 0;
+    drawEditMode(instrumentState.construction || instrumentState.curvature, focused,
+                 largeText() ? largeReadoutTopRow(focused) : -1);
   };
   curveChangeComing = putDownHeldPoint;
   resetHandEditing();

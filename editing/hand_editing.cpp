@@ -126,14 +126,15 @@ void stepHandEditing() {
   }
 }
 
-void drawEditMode(bool readoutShown, bool focusLineShown) {
+void drawEditMode(bool readoutShown, bool focusLineShown, int largeReadoutTop) {
   if (!editMode) return;
   drawHandles(stillThere() ? &taken.handle : nullptr);
   // The line gives way to a note for its seconds, and stands above the instruments' readout.
   if (bottomNoteShowing()) return;
   glEnable(GL_TEXTURE_2D);
   // Over the focused curve's words too, which stand above the readout.
-  const int row = readoutShown ? (focusLineShown ? editRowAbove - 1 : editRowAbove) : editRow;
+  const int rowAbove = largeReadoutTop >= 0 ? largeReadoutTop - 1 : focusLineShown ? editRowAbove - 1 : editRowAbove;
+  const int row = readoutShown ? rowAbove : editRow;
   printText(0, row, editLine, 1);
   glDisable(GL_TEXTURE_2D);
   glLoadIdentity();  // the text leaves its translation, and the instruments draw after it

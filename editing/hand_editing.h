@@ -21,8 +21,9 @@ void toggleEditMode();
 void stepHandEditing();
 
 // The handles over the curves and the bottom row's line, while edit mode is on; with the instruments'
-// readout on the two bottom rows, the line stands above them (and above the focused curve's words).
-void drawEditMode(bool readoutShown, bool focusLineShown = false);
+// readout on the two bottom rows, the line stands above them (and above the focused curve's words),
+// or, where the readout is at twice the size, on the row above `largeReadoutTop`, its top row.
+void drawEditMode(bool readoutShown, bool focusLineShown = false, int largeReadoutTop = -1);
 
 // A point held (dragged or picked up) is put down where it stands now, as its change; the journal
 // calls it before any other change, so the move is its own step.

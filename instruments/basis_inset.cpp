@@ -12,9 +12,20 @@ namespace {
 
 constexpr int plotLeft = insetLeft + 8;
 constexpr int plotRight = insetRight - 8;
-constexpr int plotBottom = insetBottom + 6;
-constexpr int plotTop = insetTop - 22;  // under the caption's row
 constexpr int plotPieces = 100;
+
+// The box and the plot in it, from its bottom up: under the caption's row, or, with the caption
+// above the box, as high as the plot with the same margin as at its bottom.
+struct InsetPlace {
+  int bottom;
+  int top;
+  int plotBottom;
+  int plotTop;
+};
+constexpr InsetPlace rowPlace = {insetBottom, insetTop, insetBottom + 6, insetTop - 22};
+constexpr InsetPlace largePlace = {largeInsetBottom, largeInsetTop, largeInsetBottom + 6, largeInsetTop - 6};
+static_assert(largePlace.plotTop - largePlace.plotBottom == rowPlace.plotTop - rowPlace.plotBottom,
+              "the plot is the same at both places");
 
 // Hermite functions dip below 0 (the tangents' weights): their plot runs from -0.25.
 constexpr double hermiteLowest = -0.25;
@@ -38,7 +49,9 @@ void squareAt(double x, double y, double half) {
 double dotHalf(double weight, int scale) { return scale * (1.5 + 6.0 * std::fabs(weight)); }
 
 double plotX(double t) { return plotLeft + t * (plotRight - plotLeft); }
-double plotY(double w, double lowest) { return plotBottom + (w - lowest) / (1.0 - lowest) * (plotTop - plotBottom); }
+double plotY(const InsetPlace& place, double w, double lowest) {
+  return place.plotBottom + (w - lowest) / (1.0 - lowest) * (place.plotTop - place.plotBottom);
+}
 
 void drawBernstein(const PointAtT& at, double t, int scale) {
   const int d = at.count - 1;
@@ -53,7 +66,7 @@ void drawBernstein(const PointAtT& at, double t, int scale) {
   penEnd();
 }
 
-void drawBernsteinPlot(int d) {
+void drawBernsteinPlot(const InsetPlace& place, int d) {
   const int shown = shownBasisCount(d);
   for (int i = 0; i < shown; ++i) {
     const int k = shownBasisIndex(d, i);
@@ -61,7 +74,7 @@ void drawBernsteinPlot(int d) {
     penBegin(GL_LINE_STRIP);
     for (int j = 0; j <= plotPieces; ++j) {
       const double s = static_cast<double>(j) / plotPieces;
-      penVertex(plotX(s), plotY(bernsteinWeight(d, k, s), 0.0));
+      penVertex(plotX(s), plotY(place, bernsteinWeight(d, k, s), 0.0));
     }
     penEnd();
   }
@@ -84,7 +97,7 @@ void drawHermite(const PointAtT& at, double t, int scale) {
   penEnd();
 }
 
-void drawHermitePlot() {
+void drawHermitePlot(const InsetPlace& place) {
   for (int i = 0; i < 4; ++i) {
     penColour(hermiteColour(i));
     penBegin(GL_LINE_STRIP);
@@ -92,7 +105,7 @@ void drawHermitePlot() {
       double w[4];
       const double s = static_cast<double>(j) / plotPieces;
       hermiteWeights(s, w);
-      penVertex(plotX(s), plotY(w[i], hermiteLowest));
+      penVertex(plotX(s), plotY(place, w[i], hermiteLowest));
     }
     penEnd();
   }
@@ -100,7 +113,8 @@ void drawHermitePlot() {
 
 }  // namespace
 
-void drawBasisInset(const PointAtT& at, double t, int scale) {
+void drawBasisInset(const PointAtT& at, double t, int scale, bool large) {
+  const InsetPlace& place = large ? largePlace : rowPlace;
   penPart(StrokePart::Weights);
   const bool bezier = at.count >= 2;
   if (bezier)
@@ -111,34 +125,34 @@ void drawBasisInset(const PointAtT& at, double t, int scale) {
   penPart(StrokePart::Inset);
   penColour(0.0f, 0.0f, 0.0f);
   penBegin(GL_QUADS);
-  penVertex2i(insetLeft, insetBottom);
-  penVertex2i(insetRight, insetBottom);
-  penVertex2i(insetRight, insetTop);
-  penVertex2i(insetLeft, insetTop);
+  penVertex2i(insetLeft, place.bottom);
+  penVertex2i(insetRight, place.bottom);
+  penVertex2i(insetRight, place.top);
+  penVertex2i(insetLeft, place.top);
   penEnd();
   penColour(0.5f, 0.5f, 0.5f);
   penBegin(GL_LINE_STRIP);
-  penVertex2i(insetLeft, insetBottom);
-  penVertex2i(insetRight, insetBottom);
-  penVertex2i(insetRight, insetTop);
-  penVertex2i(insetLeft, insetTop);
-  penVertex2i(insetLeft, insetBottom);
+  penVertex2i(insetLeft, place.bottom);
+  penVertex2i(insetRight, place.bottom);
+  penVertex2i(insetRight, place.top);
+  penVertex2i(insetLeft, place.top);
+  penVertex2i(insetLeft, place.bottom);
   penEnd();
   // The zero line where the Hermite functions go below it.
   if (!bezier) {
     penBegin(GL_LINES);
-    penVertex(plotLeft, plotY(0.0, hermiteLowest));
-    penVertex(plotRight, plotY(0.0, hermiteLowest));
+    penVertex(plotLeft, plotY(place, 0.0, hermiteLowest));
+    penVertex(plotRight, plotY(place, 0.0, hermiteLowest));
     penEnd();
   }
   if (bezier)
-    drawBernsteinPlot(at.count - 1);
+    drawBernsteinPlot(place, at.count - 1);
   else
-    drawHermitePlot();
+    drawHermitePlot(place);
   penColour(1.0f, 1.0f, 1.0f);
   penBegin(GL_LINES);
-  penVertex(plotX(t), plotBottom);
-  penVertex(plotX(t), plotTop);
+  penVertex(plotX(t), place.plotBottom);
+  penVertex(plotX(t), place.plotTop);
   penEnd();
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "instruments/curve_focus.h"
+#include "overlay/bottom_note.h"
 #include "system/input_state.h"
 
 InstrumentState instrumentState = {false, false, false, false, false, true, 0.5, {}};
@@ -61,6 +62,7 @@ void makeCoarseStepFineOnShift() {
 
 void resetInstruments() {
   instrumentState = {false, false, false, false, false, true, 0.5, {}};
+  setBottomNoteLarge(false);
   lastCoarseStep.code = 0;
   resetCurveFocus();
 }
@@ -99,6 +101,8 @@ void applyInstrumentKeys() {
   if (take(vk::Left)) stepWithArrow(vk::Left, -1, shiftNow);
   makeCoarseStepFineOnShift();
 }
+
+bool largeText() { return instrumentState.presentation && !keys.down[vk::H] && !keys.down[vk::I]; }
 
 void advanceSweep() {
   InstrumentState& s = instrumentState;

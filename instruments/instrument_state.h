@@ -24,6 +24,11 @@ constexpr double sweepSeconds = 4.0;
 // 2 in presentation mode, else 1: what the instruments' line widths and dots are multiplied by.
 inline int instrumentScale() { return instrumentState.presentation ? 2 : 1; }
 
+// Presentation mode's text at twice the size: while L is on and no help screen is held (H or I),
+// whose rows the taller lines would run into; the readout and the notes are then at their own size
+// and the inset at its own place, as without presentation mode.
+bool largeText();
+
 // Everything off, t at 0.5: the program at start.
 void resetInstruments();
 

@@ -3,6 +3,8 @@
 // then the scene under the text cleared of those strokes, then the text.
 #include "instruments/instruments.h"
 
+#include <cstring>
+
 #include "editor/curve.h"
 #include "instruments/basis_inset.h"
 #include "instruments/construction.h"
@@ -14,6 +16,7 @@
 #include "instruments/readout.h"
 #include "instruments/stroke_pen.h"
 #include "overlay/bottom_note.h"
+#include "overlay/font.h"
 #include "system/input_state.h"
 #include "system/opengl.h"
 
@@ -93,6 +96,9 @@ void stepInstruments() {
   applyInstrumentKeys();
   advanceSweep();
   const InstrumentState& s = instrumentState;
+  // The notes are the overlay's, drawn after this step; they follow presentation mode as the readout does.
+  const bool large = largeText();
+  setBottomNoteLarge(large);
   const CurveFocus focus = currentCurveFocus();
   const bool focused = focus.slot >= 0;
   const bool shown = s.construction || s.curvature;
@@ -127,25 +133,35 @@ void stepInstruments() {
     }
   }
   if (focused) markFocusedCurve(*curves[focus.slot]);
-  if (s.inset && readHasPoint) drawBasisInset(readPoint, s.t, instrumentScale());
+  if (s.inset && readHasPoint) drawBasisInset(readPoint, s.t, instrumentScale(), large);
   if (wide) penLineWidth(1.0f);
 
   // A note on the last row (what S saved) takes the readout's place for its few seconds; a screen
   // reader is not told that the readout went and came back.
   const bool note = bottomNoteShowing();
   heard = Readout{};
-  if (shown) heard = composeReadout(s.t, s.playing, readHasPoint ? &readPoint : nullptr);
+  const PointAtT* read = readHasPoint ? &readPoint : nullptr;
+  if (shown) heard = composeReadout(s.t, s.playing, read);
   else if (s.inset) heard = composeReadout(s.t, s.playing, nullptr);
-  Readout readout = note ? Readout{} : heard;
+  // On the scene: the same fields, laid out in presentation mode for text twice the size.
+  Readout readout{};
+  readout.large = large;
+  if (!note && (shown || s.inset)) readout = large ? composeReadout(s.t, s.playing, shown ? read : nullptr, true) : heard;
   char words[64];
   if (focused) {
     describeCurveFocus(focus, words, sizeof words);
-    addReadoutText(readout, readoutFocusRow, 0, words);
     addReadoutText(heard, readoutFocusRow, 0, words);
+    if (large)
+      addLargeReadoutLines(readout, largeFocusRow, words);
+    else
+      addReadoutText(readout, readoutFocusRow, 0, words);
   }
   if (s.inset && readHasPoint) {
     basisInsetCaption(readPoint, words, sizeof words);
-    addReadoutText(readout, insetCaptionRow, insetCaptionColumn, words);
+    if (large)
+      addReadoutText(readout, largeInsetCaptionRow, largeRowCells - static_cast<int>(std::strlen(words)), words);
+    else
+      addReadoutText(readout, insetCaptionRow, insetCaptionColumn, words);
   }
   // The strokes are all drawn: the scene under the text is cleared of them before any text.
   if (reading || focused) clearUnderText(readout, note);

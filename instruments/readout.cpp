@@ -5,18 +5,29 @@
 #include <cstring>
 
 #include "instruments/palette.h"
+#include "overlay/bottom_note.h"
 #include "overlay/font.h"
 #include "overlay/number_format.h"
+#include "overlay/text_lines.h"
 #include "system/opengl.h"
 
 namespace {
 
-// The columns of the fields. A coordinate of up to 10 characters ("-1000000.0"), a curvature of up
-// to 15 and a radius of up to 13 keep every field clear of the next and inside the row's 72 cells.
-constexpr int xColumn = 12;
-constexpr int yColumn = 28;
-constexpr int tangentColumn = 44;
-constexpr int radiusColumn = 29;
+// Where each label stands; its value follows 4 cells on (12 after the curvature's). A coordinate of
+// up to 10 characters ("-1000000.0"), a curvature of up to 15 and a radius of up to 13 keep every
+// field clear of the next and inside the row's 72 cells, or at twice the size its 36 large cells.
+struct Cell {
+  int row;
+  int column;
+};
+struct ReadoutLayout {
+  Cell t, x, y, tangent, curvature, radius;
+};
+constexpr ReadoutLayout rowLayout = {{readoutPointRow, 0},  {readoutPointRow, 12}, {readoutPointRow, 28},
+                                     {readoutPointRow, 44}, {readoutRow, 0},       {readoutRow, 29}};
+// The tangent's remark takes the first free remark row.
+constexpr ReadoutLayout largeLayout = {{largeTRow, 0},           {largePointRow, 0},     {largePointRow, 16},
+                                       {largeFirstRemarkRow, 0}, {largeCurvatureRow, 0}, {largeRadiusRow, 0}};
 constexpr int widestCoordinate = 10;
 constexpr int widestCurvature = 15;
 constexpr int widestRadius = 13;
@@ -56,7 +67,7 @@ constexpr HelpLine lessonHelpLines[] = {
     {15, 30, 1, "F, Shift+F - focus the next, previous curve"},
     {15, 31, 1, "B - basis functions at t; above degree 24"},
     {20, 32, 1, "25 of them, spread evenly from first to last"},
-    {15, 33, 1, "L - presentation: lines and dots twice as wide"},
+    {15, 33, 1, "L - presentation: lines, dots and text twice as large"},
 };
 
 // The level legend: its label, then each level's number in that level's colour.
@@ -107,22 +118,31 @@ const char* ordinalSuffix(int n) {
 
 }  // namespace
 
-Readout composeReadout(double t, bool playing, const PointAtT* lastCurve) {
+Readout composeReadout(double t, bool playing, const PointAtT* lastCurve, bool large) {
+  const ReadoutLayout& at = large ? largeLayout : rowLayout;
   Readout r{};
-  addField(r, readoutPointRow, 0, "t =");
+  r.large = large;
+  addField(r, at.t.row, at.t.column, "t =");
   // Two decimals say t exactly where it stands on a hundredth, as the arrows leave it.
   const bool onHundredth = std::round(t * 100.0) / 100.0 == t;
-  appendDecimals(addField(r, readoutPointRow, 4, ""), t, playing || !onHundredth ? 3 : 2, 5);
+  appendDecimals(addField(r, at.t.row, at.t.column + 4, ""), t, playing || !onHundredth ? 3 : 2, 5);
   if (lastCurve == nullptr) return r;
 
-  addField(r, readoutPointRow, xColumn, "x =");
-  appendDecimals(addField(r, readoutPointRow, xColumn + 4, ""), lastCurve->point.x, 1, widestCoordinate);
-  addField(r, readoutPointRow, yColumn, "y =");
-  appendDecimals(addField(r, readoutPointRow, yColumn + 4, ""), lastCurve->point.y, 1, widestCoordinate);
+  addField(r, at.x.row, at.x.column, "x =");
+  appendDecimals(addField(r, at.x.row, at.x.column + 4, ""), lastCurve->point.x, 1, widestCoordinate);
+  addField(r, at.y.row, at.y.column, "y =");
+  appendDecimals(addField(r, at.y.row, at.y.column + 4, ""), lastCurve->point.y, 1, widestCoordinate);
 
   const Frenet frenet = frenetAt(*lastCurve);
+  // The circle is left out where it is larger than the scene (osculatingCircle); the readout says so.
+  PlanePoint centre{};
+  double drawn = 0.0;
+  const bool curved = frenet.hasTangent && !frenet.unbounded && frenet.curvature != 0.0;
+  const bool offScene = curved && !osculatingCircle(*lastCurve, frenet, centre, drawn);
   if (frenet.hasTangent && frenet.order > 1) {
-    ReadoutField& f = addField(r, readoutPointRow, tangentColumn, "tangent from ");
+    // At twice the size the remarks have rows of their own, the circle's first.
+    const int row = large ? largeFirstRemarkRow + (offScene ? 2 : 0) : at.tangent.row;
+    ReadoutField& f = addField(r, row, at.tangent.column, "tangent from ");
     char number[8];
     formatDecimals(frenet.order, 0, number, sizeof number);
     append(f, number);
@@ -130,10 +150,10 @@ Readout composeReadout(double t, bool playing, const PointAtT* lastCurve) {
     append(f, " derivative");
   }
 
-  addField(r, readoutRow, 0, "curvature =");
-  ReadoutField& curvature = addField(r, readoutRow, 12, "");
-  addField(r, readoutRow, radiusColumn, "r =");
-  ReadoutField& radius = addField(r, readoutRow, radiusColumn + 4, "");
+  addField(r, at.curvature.row, at.curvature.column, "curvature =");
+  ReadoutField& curvature = addField(r, at.curvature.row, at.curvature.column + 12, "");
+  addField(r, at.radius.row, at.radius.column, "r =");
+  ReadoutField& radius = addField(r, at.radius.row, at.radius.column + 4, "");
   if (!frenet.hasTangent) {
     append(curvature, "none");
     append(radius, "none");
@@ -146,10 +166,10 @@ Readout composeReadout(double t, bool playing, const PointAtT* lastCurve) {
   } else {
     appendPlain(curvature, frenet.curvature, widestCurvature);
     appendPlain(radius, 1.0 / std::fabs(frenet.curvature), widestRadius);
-    // The circle is left out where it is larger than the scene (osculatingCircle); say so.
-    PlanePoint centre{};
-    double drawn = 0.0;
-    if (!osculatingCircle(*lastCurve, frenet, centre, drawn)) append(radius, offTheScene);
+    if (offScene && large)
+      addField(r, largeFirstRemarkRow, 0, offTheScene + 1);
+    else if (offScene)
+      append(radius, offTheScene);
   }
   return r;
 }
@@ -159,9 +179,25 @@ void addReadoutText(Readout& readout, int row, int column, const char* text) {
   addField(readout, row, column, text);
 }
 
+void addLargeReadoutLines(Readout& readout, int row, const char* text) {
+  TextLine lines[largeFocusLines];
+  const int count = breakIntoLines(text, largeRowCells, lines, largeFocusLines);
+  for (int i = 0; i < count; ++i) {
+    if (readout.count >= static_cast<int>(sizeof readout.field / sizeof readout.field[0])) return;
+    ReadoutField& f = addField(readout, row - 2 * (count - 1 - i), 0, "");
+    static_assert(sizeof lines[i].text <= sizeof f.text, "a line fits a field");
+    std::memcpy(f.text, lines[i].text, sizeof lines[i].text);
+  }
+}
+
 void printReadout(const Readout& readout) {
-  for (int i = 0; i < readout.count; ++i)
-    printText(readout.field[i].column, readout.field[i].row, readout.field[i].text, 1);
+  for (int i = 0; i < readout.count; ++i) {
+    const ReadoutField& f = readout.field[i];
+    if (readout.large)
+      printLargeText(f.column, f.row, f.text, 1);
+    else
+      printText(f.column, f.row, f.text, 1);
+  }
 }
 
 void drawReadout(double t, bool playing, const PointAtT* lastCurve) {
@@ -170,14 +206,16 @@ void drawReadout(double t, bool playing, const PointAtT* lastCurve) {
 
 namespace {
 
-// A black quad from scene x `left` to `right` over text row `row` (16 units from 584 - 16 row up).
-void blackOut(int left, int right, int row) {
+// A black quad from scene x `left` to `right` over text row `row` (16 units from 584 - 16 row up)
+// and the `rows` - 1 rows above it.
+void blackOut(int left, int right, int row, int rows = 1) {
   const int bottom = 584 - 16 * row;
+  const int top = bottom + 16 * rows;
   glBegin(GL_QUADS);
   glVertex2i(left, bottom);
   glVertex2i(right, bottom);
-  glVertex2i(right, bottom + 16);
-  glVertex2i(left, bottom + 16);
+  glVertex2i(right, top);
+  glVertex2i(left, top);
   glEnd();
 }
 
@@ -188,12 +226,16 @@ void clearUnderText(const Readout& readout, bool noteRow) {
   // The scene runs from x -1 to 799. The status line's texts fill most of its row, and a note's
   // length is not known here: those rows are cleared whole.
   blackOut(-1, 799, 0);
-  if (noteRow) blackOut(-1, 799, readoutRow);
+  if (noteRow) blackOut(-1, 799, readoutRow, readoutRow - bottomNoteTopRow() + 1);
   for (int i = 0; i < readout.count; ++i) {
     const ReadoutField& f = readout.field[i];
-    // A glyph is 16 units wide and the pen moves on 11 after each.
+    // A glyph is 16 units wide and the pen moves on 11 after each; at twice the size 32 and 22.
     const int length = static_cast<int>(std::strlen(f.text));
-    if (length > 0) blackOut(11 * f.column, 11 * (f.column + length) + 5, f.row);
+    if (length == 0) continue;
+    if (readout.large)
+      blackOut(largeCellAdvance * f.column, largeCellAdvance * (f.column + length) + 10, f.row, 2);
+    else
+      blackOut(11 * f.column, 11 * (f.column + length) + 5, f.row);
   }
   glColor3f(1.0f, 1.0f, 1.0f);
 }

@@ -11,5 +11,12 @@ bool bottomNoteShowing();
 // The note's text as drawn (the last one shown, "" before any).
 const char* bottomNoteText();
 
+// Presentation mode: the note at twice the size, broken into the lines it takes (at most three, which
+// hold any note), the last on the bottom row.
+void setBottomNoteLarge(bool large);
+
+// The highest text row the note covers: the bottom row, or, at twice the size, the top of its lines.
+int bottomNoteTopRow();
+
 // Prints the note while it shows; nothing at all when none was ever shown. Texturing must be on.
 void drawBottomNote();

@@ -72,14 +72,37 @@ void buildFont() {
 
 void deleteFont() { glDeleteLists(fontListBase, glyphCount); }
 
-void printText(int32_t column, int32_t row, const char* text, int32_t set) {
+namespace {
+
+void callGlyphLists(const char* text, int32_t set) {
   if (set > 1) set = 1;
+  // Unsigned on purpose: below 32 the base wraps, and adding the character code wraps it back.
+  glListBase(fontListBase + static_cast<uint32_t>(set) * 128u - 32u);
+  glCallLists(static_cast<GLsizei>(std::strlen(text)), GL_BYTE, text);
+}
+
+}  // namespace
+
+void printText(int32_t column, int32_t row, const char* text, int32_t set) {
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_COLOR);
   glEnable(GL_BLEND);
   glLoadIdentity();
   glTranslatef(static_cast<float>(11 * column), static_cast<float>(584 - 16 * row), 0.0f);
-  // Unsigned on purpose: below 32 the base wraps, and adding the character code wraps it back.
-  glListBase(fontListBase + static_cast<uint32_t>(set) * 128u - 32u);
-  glCallLists(static_cast<GLsizei>(std::strlen(text)), GL_BYTE, text);
+  callGlyphLists(text, set);
+  glDisable(GL_BLEND);
+}
+
+void printLargeText(int32_t column, int32_t row, const char* text, int32_t set) {
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_COLOR);
+  glEnable(GL_BLEND);
+  // Linear filtering would blur each doubled texel into its neighbours; the normal size keeps it, as
+  // one texel then falls on one pixel whichever filter there is.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glLoadIdentity();
+  glTranslatef(static_cast<float>(largeCellAdvance * column), static_cast<float>(584 - 16 * row), 0.0f);
+  // The glyph lists as they are: the scale doubles their quads and their step of 11 alike.
+  glScalef(2.0f, 2.0f, 1.0f);
+  callGlyphLists(text, set);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glDisable(GL_BLEND);
 }

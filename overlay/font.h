@@ -13,3 +13,12 @@ void deleteFont();
 
 // Prints text at a text cell (11 by 16 units, row 0 at the top) in glyph set 0 or 1.
 void printText(int32_t column, int32_t row, const char* text, int32_t set);
+
+// The cells of text at twice the size: 22 units apart, so 36 of them across the scene, and two rows high.
+constexpr int32_t largeCellAdvance = 22;
+constexpr int32_t largeRowCells = 36;
+
+// Prints text at twice the size (each glyph's quad 32 units square, the pen moving 22 on) from large
+// cell `column`, with its bottom where text row `row` has its bottom: it covers rows row - 1 and row.
+// The font's texels are magnified unfiltered while it prints, so each stays a sharp square of pixels.
+void printLargeText(int32_t column, int32_t row, const char* text, int32_t set);

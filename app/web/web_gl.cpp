@@ -60,6 +60,7 @@ enum class Op : uint8_t {
   Color,
   TexCoord,
   Translate,
+  Scale,
   LoadIdentity,
   Ortho,
   MatrixMode,
@@ -709,6 +710,18 @@ void doTranslate(Context& c, double x, double y, double z) {
   if (m == c.modelview) c.modelviewIsIdentity = false;
 }
 
+void doScale(Context& c, double x, double y, double z) {
+  if (c.inBegin) return;
+  double* m = currentMatrix(c);
+  if (m == nullptr) return;
+  for (int row = 0; row < 4; ++row) {
+    m[row] *= x;
+    m[4 + row] *= y;
+    m[8 + row] *= z;
+  }
+  if (m == c.modelview) c.modelviewIsIdentity = false;
+}
+
 void doOrtho(Context& c, double left, double right, double bottom, double top, double nearZ, double farZ) {
   if (c.inBegin || left == right || bottom == top || nearZ == farZ) return;
   double* m = currentMatrix(c);
@@ -902,6 +915,7 @@ void callList(Context& c, GLuint name, int depth) {
         c.texCoord[1] = static_cast<float>(command.v[1]);
         break;
       case Op::Translate: doTranslate(c, command.v[0], command.v[1], command.v[2]); break;
+      case Op::Scale: doScale(c, command.v[0], command.v[1], command.v[2]); break;
       case Op::LoadIdentity: doLoadIdentity(c); break;
       case Op::Ortho:
         doOrtho(c, command.v[0], command.v[1], command.v[2], command.v[3], command.v[4], command.v[5]);
@@ -1193,6 +1207,10 @@ void glOrtho(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top, GLdou
 
 void glTranslatef(GLfloat x, GLfloat y, GLfloat z) {
   if (current != nullptr && runs(*current, Op::Translate, 0, 0, x, y, z)) doTranslate(*current, x, y, z);
+}
+
+void glScalef(GLfloat x, GLfloat y, GLfloat z) {
+  if (current != nullptr && runs(*current, Op::Scale, 0, 0, x, y, z)) doScale(*current, x, y, z);
 }
 
 void glShadeModel(GLenum mode) {

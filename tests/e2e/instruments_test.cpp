@@ -104,11 +104,15 @@ class InstrumentsBase : public Scenario {
   // A text row as printed, glyph by glyph: each cell is matched against every glyph of the font, as
   // drawn over black with the glyph before it reaching five pixels into the cell; trailing spaces
   // are dropped. Needs the 800 x 600 client, where a texel is a pixel. Given a layout, the cells it
-  // has blank are not read (strokes may pass there) and are taken as spaces.
-  std::string readRow(const Snapshot& shot, const WindowInfo& w, int row, const std::string& layout = "") const {
+  // has blank are not read (strokes may pass there) and are taken as spaces. At `scale` 2 the text
+  // is read at twice the size: a texel two by two pixels, the cells 22 pixels apart, the text's top
+  // on the row above `row`.
+  std::string readRow(const Snapshot& shot, const WindowInfo& w, int row, const std::string& layout = "",
+                      int scale = 1) const {
     std::string text;
     char before = ' ';
-    for (int column = 0; column < 72; ++column) {
+    const int top = w.y + 16 * (row - scale + 1);
+    for (int column = 0; column < 72 / scale; ++column) {
       if (!layout.empty() && (static_cast<size_t>(column) >= layout.size() || layout[static_cast<size_t>(column)] == ' ')) {
         text += ' ';
         before = ' ';
@@ -123,8 +127,11 @@ class InstrumentsBase : public Scenario {
             const double g = glyphs.texel(c, i, j) / 255.0;
             const double p = i < 5 ? glyphs.texel(before, i + 11, j) / 255.0 : 0.0;
             const long expected = std::lround(255 * (g + p * (1 - g)));
-            const long seen = shot.at(w.x + 11 * column + 1 + i, w.y + 16 * row + j).r;
-            score += (seen - expected) * (seen - expected);
+            for (int dj = 0; dj < scale; ++dj)
+              for (int di = 0; di < scale; ++di) {
+                const long seen = shot.at(w.x + 11 * scale * column + 1 + scale * i + di, top + scale * j + dj).r;
+                score += (seen - expected) * (seen - expected);
+              }
           }
         if (bestScore < 0 || score < bestScore) {
           bestScore = score;
@@ -434,12 +441,20 @@ TEST_F(InstrumentsWalkthrough, ALessonOnOneCurve) {
   };
   ASSERT_NO_FATAL_FAILURE(keepWhen(w, "20-lesson-basis-functions", insetSights));
   ASSERT_NO_FATAL_FAILURE(tapKey(w, "l"));
-  // Presentation mode: the inset's frame two pixels wide at its left side.
+  // Presentation mode: the text twice the size, the inset above it with its frame two pixels wide at
+  // its left side and its caption over it.
   ASSERT_NO_FATAL_FAILURE(keepWhen(w, "21-lesson-presentation", [&](const Snapshot& s) {
-    std::vector<Sight> sights = insetSights(s);
+    const std::vector<std::vector<Point>> l = levelsAt(sixth, 0.25);
+    std::vector<Sight> sights = {
+        {"level 1 of the focused curve", drawnIn(s, w, lerp(l[1][0], l[1][1], 0.4), isGreen)},
+        {"t twice the size", readRow(s, w, 26, std::string(8, 'x'), 2) == "t = 0.25"},
+        {"the focused curve named twice the size",
+         readRow(s, w, 24, std::string(32, 'x'), 2) == "curve 2 of 2, Bezier of degree 6"},
+        {"the inset's caption above it",
+         readRow(s, w, 10, std::string(20, ' ') + std::string(16, 'x'), 2) == std::string(20, ' ') + "Bernstein, n = 6"}};
     int grey = 0;
     for (int x = 566; x <= 580; ++x) {
-      const Rgb c = s.at(w.x + x + 1, w.y + 599 - 150);
+      const Rgb c = s.at(w.x + x + 1, w.y + 599 - 360);
       grey += c.r == c.g && c.g == c.b && c.r >= 100 && c.r <= 160 ? 1 : 0;
     }
     sights.push_back({"the inset's frame two pixels wide", grey >= 2});
@@ -464,6 +479,19 @@ class Lesson : public InstrumentsBase {
   // The words on the row above the readout, read only where they stand (strokes may pass elsewhere).
   std::string focusWords(const Snapshot& shot, const WindowInfo& w) const {
     return readRow(shot, w, 34, std::string(40, 'x'));
+  }
+  // The height of the lit pixels in a band of the scene, from the highest lit row to the lowest.
+  static int litHeight(const Snapshot& shot, const WindowInfo& w, double left, double bottom, double right,
+                       double top) {
+    const PixelBox b = pixelBox(w, left, bottom, right, top);
+    int first = -1, last = -1;
+    for (int y = b.y0; y <= b.y1; ++y)
+      for (int x = b.x0; x <= b.x1; ++x)
+        if (!isBlack(shot.at(x, y))) {
+          if (first < 0) first = y;
+          last = y;
+        }
+    return first < 0 ? 0 : last - first + 1;
   }
 };
 
@@ -517,6 +545,64 @@ TEST_F(Lesson, FFocusesOneCurveForTheConstructionAndBShowsTheBasisFunctionsInset
   std::string where;
   EXPECT_TRUE(waitFor([&](const Snapshot& s) { return sameScene(s, before, w, where); }))
       << "the picture after B again differs from before at " << where;
+}
+
+// Presentation mode for a projector: L draws the readout at twice the text size, t on a line of its
+// own and the point under it, and a note long for its row in two lines at the bottom; the status
+// line stays as it was.
+TEST_F(Lesson, PresentationDrawsTheReadoutAndTheNotesTwiceAsTallAndLeavesTheStatusLine) {
+  WindowInfo w;
+  ASSERT_NO_FATAL_FAILURE(startWindowed(largeScreen, w));
+  ASSERT_NO_FATAL_FAILURE(loadGlyphs(w));
+  ASSERT_NO_FATAL_FAILURE(drawBezier(w, left));
+  ASSERT_NO_FATAL_FAILURE(pointerAt(w, {380, 560}));
+  ASSERT_NO_FATAL_FAILURE(tapKey(w, "t"));
+  Snapshot shot;
+  const auto waitFor = [&](const std::function<bool(const Snapshot&)>& sight) {
+    return waitUntil(
+        [&] {
+          shot = picture(w);
+          return sight(shot);
+        },
+        effectTimeout);
+  };
+  // "t =" at its own size on row 35 (scene y 24 to 40).
+  ASSERT_TRUE(waitFor([&](const Snapshot& s) { return readRow(s, w, 35, "xxxxxxxx") == "t = 0.50"; }))
+      << "the readout reads \"" << readRow(shot, w, 35, "xxxxxxxx") << "\"";
+  const int height = litHeight(shot, w, 0, 24, 33, 40);
+  const std::string statusLayout = std::string(10, ' ') + std::string(21, 'x');
+  const std::string status = std::string(10, ' ') + "Type of curve: Bezier";
+  EXPECT_EQ(readRow(shot, w, 0, statusLayout), status);
+  const Snapshot normal = shot;
+
+  ASSERT_NO_FATAL_FAILURE(tapKey(w, "l"));
+  const Point mid = levelsAt(left, 0.5)[3][0];
+  const std::string point = rowOf({{0, "x = " + std::to_string(std::lround(mid.x)) + ".0"}});
+  EXPECT_TRUE(waitFor([&](const Snapshot& s) { return readRow(s, w, 26, "xxxxxxxx", 2) == "t = 0.50"; }))
+      << "t at twice the size reads \"" << readRow(shot, w, 26, "xxxxxxxx", 2) << "\"";
+  EXPECT_EQ(readRow(shot, w, 28, std::string(point.size(), 'x'), 2), point);
+  // The same three glyphs twice as tall (rows 25 and 26: scene y 168 to 200), and nothing left on
+  // the rows of the readout at its own size.
+  EXPECT_GT(height, 8);
+  EXPECT_EQ(litHeight(shot, w, 0, 168, 66, 200), 2 * height);
+  EXPECT_EQ(litPixels(shot, w, 0, 8, 33, 66), 0);
+  // The status line as it was, pixel for pixel past the frame rate.
+  EXPECT_EQ(readRow(shot, w, 0, statusLayout), status);
+  const PixelBox row0 = pixelBox(w, 110, 585, 798, 599);
+  int differ = 0;
+  for (int y = row0.y0; y <= row0.y1; ++y)
+    for (int x = row0.x0; x <= row0.x1; ++x) {
+      const Rgb a = shot.at(x, y), b = normal.at(x, y);
+      differ += a.r != b.r || a.g != b.g || a.b != b.b ? 1 : 0;
+    }
+  EXPECT_EQ(differ, 0) << "the status line changed";
+
+  // X splits the curve; its note, too long for a row of the large cells, takes two lines at the bottom.
+  ASSERT_NO_FATAL_FAILURE(tapKey(w, "x"));
+  const std::string first = "Split at t = 0.50 into two curves of";
+  EXPECT_TRUE(waitFor([&](const Snapshot& s) { return readRow(s, w, 34, std::string(first.size(), 'x'), 2) == first; }))
+      << "the note's first line reads \"" << readRow(shot, w, 34, std::string(first.size(), 'x'), 2) << "\"";
+  EXPECT_EQ(readRow(shot, w, 36, "xxxxxxxx", 2), "degree 3");
 }
 
 }  // namespace

@@ -46,7 +46,8 @@
   X(void, glReadPixels, ReadPixels,                                                              \
     (GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, GLvoid* pixels), \
     (x, y, width, height, format, type, pixels))                                              \
-  X(void, glLineWidth, LineWidth, (GLfloat width), (width))
+  X(void, glLineWidth, LineWidth, (GLfloat width), (width))                                     \
+  X(void, glScalef, Scalef, (GLfloat x, GLfloat y, GLfloat z), (x, y, z))
 
 // The kind of each call, in the order of the list.
 enum class GlOp {

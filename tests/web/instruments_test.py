@@ -192,7 +192,7 @@ class Lesson(scenario.Scenario):
     """The lesson's buttons: Next curve focuses the first of two curves, the construction is drawn on
     it alone and Previous curve goes back to every curve; Basis functions shows the inset and says so
     with aria-pressed; Presentation draws the inset's frame two pixels wide, which WebGL's own lines
-    cannot."""
+    cannot, above the readout's text, which is twice as tall."""
 
     def setUp(self):
         super().setUp()
@@ -212,6 +212,11 @@ class Lesson(scenario.Scenario):
     def pressed(self, label):
         return page.control(self.page, label).get_attribute("aria-pressed")
 
+    @staticmethod
+    def lit_height(shot, x0, y0, x1, y1):
+        rows = [y for y in range(y0, y1 + 1) if shot.lit_count(x0, y, x1, y) > 0]
+        return rows[-1] - rows[0] + 1 if rows else 0
+
     def test_next_curve_focuses_one_basis_functions_and_presentation_show_the_inset_wide(self):
         self.draw(LEFT)
         self.draw(RIGHT)
@@ -227,14 +232,22 @@ class Lesson(scenario.Scenario):
 
         self.assertEqual(self.pressed("Basis functions"), "false")
         page.press_control(self.page, "Basis functions")
-        # The frame's left side at scene x 572, canvas x 573; counted across a row of its height.
-        frame_width = lambda s: s.lit_count(566, 449, 580, 449, is_inset_grey)
+        # The frame's left side at scene x 572, canvas x 573; counted across a row of its height, at
+        # scene y 150 and, in presentation mode, y 360, where the inset stands above the larger text.
+        frame_width = lambda s, y=449: s.lit_count(566, y, 580, y, is_inset_grey)
         shot = self.page.wait_shot(lambda s: frame_width(s) >= 1, what="the inset")
         self.page.wait(lambda: self.pressed("Basis functions") == "true", what="Basis functions pressed")
         thin = frame_width(shot)
+        # "t =" of the readout on text row 35 (scene y 24 to 40), and at twice the size on rows 25 and
+        # 26 (scene y 168 to 200).
+        t_height = self.lit_height(shot, 1, 560, 34, 575)
+        self.assertGreater(t_height, 8)
         self.assertEqual(self.pressed("Presentation"), "false")
         page.press_control(self.page, "Presentation")
-        self.page.wait_shot(lambda s: frame_width(s) >= thin + 1, what="the inset's frame wider")
+        wide = self.page.wait_shot(lambda s: frame_width(s, 239) >= thin + 1 and frame_width(s) == 0,
+                                   what="the inset's frame wider, above the larger text")
+        self.assertEqual(self.lit_height(wide, 1, 400, 67, 431), 2 * t_height)
+        self.assertEqual(wide.lit_count(1, 560, 34, 575), 0)
         self.page.wait(lambda: self.pressed("Presentation") == "true", what="Presentation pressed")
         page.press_control(self.page, "Presentation")
         page.press_control(self.page, "Basis functions")
