@@ -37,13 +37,6 @@ constexpr int digits = 4;
 
 constexpr const char* offTheScene = " (circle off the scene)";
 
-struct HelpLine {
-  int column;
-  int row;
-  int set;
-  const char* text;
-};
-
 constexpr HelpLine helpLines[] = {
     {10, 3, 0, "Instruments: the curve at a parameter t"},
     {14, 6, 0, "Instrument keys:"},
@@ -61,13 +54,17 @@ constexpr HelpLine helpLines[] = {
     {20, 20, 1, "tangent vectors at the points of a finished curve."},
 };
 
-// The lesson's keys, in the rows under the editing keys' help.
+// The lesson's keys and the operations at t, under the editing keys' help; row 34 stays free for the
+// focused curve's words above the readout.
 constexpr HelpLine lessonHelpLines[] = {
-    {14, 29, 0, "Lesson keys:"},
-    {15, 30, 1, "F, Shift+F - focus the next, previous curve"},
-    {15, 31, 1, "B - basis functions at t; above degree 24"},
-    {20, 32, 1, "25 of them, spread evenly from first to last"},
-    {15, 33, 1, "L - presentation: lines, dots and text twice as large"},
+    {14, 26, 0, "Lesson keys:"},
+    {15, 27, 1, "F, Shift+F - focus the next, previous curve"},
+    {15, 28, 1, "B - basis functions at t; above degree 24"},
+    {20, 29, 1, "25 of them, spread evenly from first to last"},
+    {15, 30, 1, "L - presentation: lines, dots and text twice as large"},
+    {15, 31, 1, "X - split the focused or last curve at t in two"},
+    {15, 32, 1, "R - raise its degree by one, the same curve"},
+    {20, 33, 1, "(finished Bezier curves; each undone by Ctrl+Z)"},
 };
 
 // The level legend: its label, then each level's number in that level's colour.
@@ -241,8 +238,8 @@ void clearUnderText(const Readout& readout, bool noteRow) {
 }
 
 void drawInstrumentsHelp() {
-  for (const HelpLine& line : helpLines) printText(line.column, line.row, line.text, line.set);
-  for (const HelpLine& line : lessonHelpLines) printText(line.column, line.row, line.text, line.set);
+  printHelpLines(helpLines);
+  printHelpLines(lessonHelpLines);
   printText(legendColumn, legendRow, "Levels:", 1);
   int column = legendColumn + 8;
   for (int level = 0; level < 5; ++level, column += 2) {

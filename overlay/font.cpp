@@ -92,6 +92,10 @@ void printText(int32_t column, int32_t row, const char* text, int32_t set) {
   glDisable(GL_BLEND);
 }
 
+void printHelpLines(const HelpLine* lines, int32_t count) {
+  for (int32_t i = 0; i < count; ++i) printText(lines[i].column, lines[i].row, lines[i].text, lines[i].set);
+}
+
 void printLargeText(int32_t column, int32_t row, const char* text, int32_t set) {
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_COLOR);
   glEnable(GL_BLEND);

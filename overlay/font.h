@@ -14,6 +14,22 @@ void deleteFont();
 // Prints text at a text cell (11 by 16 units, row 0 at the top) in glyph set 0 or 1.
 void printText(int32_t column, int32_t row, const char* text, int32_t set);
 
+// One line of a help screen: where it starts, its glyph set and its words.
+struct HelpLine {
+  int32_t column;
+  int32_t row;
+  int32_t set;
+  const char* text;
+};
+
+// Prints each line in turn, as printText does.
+void printHelpLines(const HelpLine* lines, int32_t count);
+
+template <int32_t N>
+void printHelpLines(const HelpLine (&lines)[N]) {
+  printHelpLines(lines, N);
+}
+
 // The cells of text at twice the size: 22 units apart, so 36 of them across the scene, and two rows high.
 constexpr int32_t largeCellAdvance = 22;
 constexpr int32_t largeRowCells = 36;

@@ -12,13 +12,6 @@ float framesPerSecond = 0.0f;
 
 namespace {
 
-struct HelpLine {
-  int32_t column;
-  int32_t row;
-  int32_t set;
-  const char* text;
-};
-
 constexpr const char* creditLine = "Programer: the Splinora authors";
 
 // The lines after the credit, all white.
@@ -69,7 +62,7 @@ void drawHelpScreen() {
   glColor3f(0.9f, 0.9f, 1.0f);
   printText(13, 4, creditLine, 0);
   glColor3f(1.0f, 1.0f, 1.0f);
-  for (const HelpLine& line : controlLines) printText(line.column, line.row, line.text, line.set);
+  printHelpLines(controlLines);
 }
 
 }  // namespace
