@@ -410,6 +410,39 @@ TEST_F(InstrumentsWalkthrough, ConstructionAndOsculatingCircle) {
 // The pictures of the lesson's section of docs/first-curves.md: a cubic and a curve of degree 6,
 // the second focused with its construction at t = 0.25, then its basis functions, then in
 // presentation mode.
+// X splits the cubic at t into the two halves of its construction, R raises the second half's degree.
+TEST_F(InstrumentsWalkthrough, SplitAtTAndTheDegreeRaised) {
+  WindowInfo w;
+  ASSERT_NO_FATAL_FAILURE(startWindowed(largeScreen, w));
+  ASSERT_NO_FATAL_FAILURE(loadGlyphs(w));
+  const std::vector<Point> cubic{{100, 150}, {220, 480}, {520, 500}, {680, 160}};
+  ASSERT_NO_FATAL_FAILURE(drawBezier(w, cubic));
+  ASSERT_NO_FATAL_FAILURE(pointerAt(w, {300, 560}));
+  ASSERT_NO_FATAL_FAILURE(tapKey(w, "t"));
+  for (int k = 0; k < 2; ++k) ASSERT_NO_FATAL_FAILURE(tapKey(w, "Left"));  // t = 0.40
+  ASSERT_NO_FATAL_FAILURE(tapKey(w, "x"));
+  // The halves' polygons: the first and the last points of the levels at t = 0.4.
+  const std::vector<std::vector<Point>> l = levelsAt(cubic, 0.4);
+  const std::vector<Point> first{l[0][0], l[1][0], l[2][0], l[3][0]};
+  const std::vector<Point> second{l[3][0], l[2][1], l[1][2], l[0][3]};
+  const std::string noteRow(60, 'x');
+  ASSERT_NO_FATAL_FAILURE(keepWhen(w, "22-lesson-split", [&](const Snapshot& s) -> std::vector<Sight> {
+    return {{"the first half's polygon", drawnIn(s, w, lerp(first[1], first[2], 0.5), isBlue)},
+            {"the second half's polygon", drawnIn(s, w, lerp(second[1], second[2], 0.5), isBlue)},
+            {"the note", readRow(s, w, 36, noteRow) == "Split at t = 0.40 into two curves of degree 3"}};
+  }));
+  ASSERT_NO_FATAL_FAILURE(tapKey(w, "r"));
+  // Point i of the raised polygon lies i/4 of the way from point i back to point i - 1.
+  std::vector<Point> raised{second[0]};
+  for (int i = 1; i <= 3; ++i) raised.push_back(lerp(second[static_cast<size_t>(i)], second[static_cast<size_t>(i - 1)], i / 4.0));
+  raised.push_back(second[3]);
+  ASSERT_NO_FATAL_FAILURE(keepWhen(w, "23-lesson-degree-raised", [&](const Snapshot& s) -> std::vector<Sight> {
+    return {{"the raised polygon's new side", drawnIn(s, w, lerp(raised[2], raised[3], 0.5), isBlue)},
+            {"the first half unchanged", drawnIn(s, w, lerp(first[1], first[2], 0.5), isBlue)},
+            {"the note", readRow(s, w, 36, noteRow) == "Degree raised to 4, the same curve"}};
+  }));
+}
+
 TEST_F(InstrumentsWalkthrough, ALessonOnOneCurve) {
   WindowInfo w;
   ASSERT_NO_FATAL_FAILURE(startWindowed(largeScreen, w));
