@@ -415,14 +415,14 @@ TEST_F(InstrumentsWalkthrough, SplitAtTAndTheDegreeRaised) {
   WindowInfo w;
   ASSERT_NO_FATAL_FAILURE(startWindowed(largeScreen, w));
   ASSERT_NO_FATAL_FAILURE(loadGlyphs(w));
-  const std::vector<Point> cubic{{100, 150}, {220, 480}, {520, 500}, {680, 160}};
-  ASSERT_NO_FATAL_FAILURE(drawBezier(w, cubic));
+  const std::vector<Point> arch{{100, 150}, {220, 480}, {520, 500}, {680, 160}};
+  ASSERT_NO_FATAL_FAILURE(drawBezier(w, arch));
   ASSERT_NO_FATAL_FAILURE(pointerAt(w, {300, 560}));
   ASSERT_NO_FATAL_FAILURE(tapKey(w, "t"));
   for (int k = 0; k < 2; ++k) ASSERT_NO_FATAL_FAILURE(tapKey(w, "Left"));  // t = 0.40
   ASSERT_NO_FATAL_FAILURE(tapKey(w, "x"));
   // The halves' polygons: the first and the last points of the levels at t = 0.4.
-  const std::vector<std::vector<Point>> l = levelsAt(cubic, 0.4);
+  const std::vector<std::vector<Point>> l = levelsAt(arch, 0.4);
   const std::vector<Point> first{l[0][0], l[1][0], l[2][0], l[3][0]};
   const std::vector<Point> second{l[3][0], l[2][1], l[1][2], l[0][3]};
   const std::string noteRow(60, 'x');

@@ -28,26 +28,13 @@
 #include "overlay/number_format.h"
 #include "tests/support/batch_summary.h"
 #include "tests/support/editor_state.h"
+#include "tests/support/curve_records.h"
 
 namespace {
 
-// A curve record in the next slot, as the editor would hold it. A Bezier curve's points are all its
-// control points (the last being the rubber-band point); a Ferguson curve's its placed points.
 Curve* addCurve(CurveType type, const std::vector<ScenePoint>& points, const std::vector<ScenePoint>& tangents,
                 bool finished) {
-  Curve* c = new Curve{nullptr, 0, nullptr, 0, type, finished};
-  if (!points.empty()) {
-    c->points = new ScenePoint[points.size()];
-    for (size_t k = 0; k < points.size(); ++k) c->points[k] = points[k];
-  }
-  c->pointCount = static_cast<int32_t>(type == Bezier && !points.empty() ? points.size() - 1 : points.size());
-  if (!tangents.empty()) {
-    c->tangents = new ScenePoint[tangents.size()];
-    for (size_t k = 0; k < tangents.size(); ++k) c->tangents[k] = tangents[k];
-  }
-  c->tangentCount = static_cast<int32_t>(tangents.size());
-  curves[curveCount++] = c;
-  return c;
+  return addCurveRecord(type, points, tangents, finished);
 }
 
 Curve* addFinishedBezier(const std::vector<ScenePoint>& points) { return addCurve(Bezier, points, {}, true); }

@@ -25,26 +25,14 @@
 #include "overlay/font.h"
 #include "overlay/frame_timer.h"
 #include "tests/support/editor_state.h"
+#include "tests/support/curve_records.h"
 #include "tests/support/seeded_random.h"
 
 namespace {
 
-// A curve record in the next slot; a Bezier curve's last point is its rubber-band (or last) point.
 void addCurve(CurveType type, const std::vector<ScenePoint>& points, const std::vector<ScenePoint>& tangents,
               bool finished) {
-  Curve* c = new Curve{nullptr, 0, nullptr, 0, type, finished};
-  // A curve of no points has no array, as the editor's, so deleting the curves frees everything.
-  if (!points.empty()) {
-    c->points = new ScenePoint[points.size()];
-    for (size_t k = 0; k < points.size(); ++k) c->points[k] = points[k];
-  }
-  c->pointCount = static_cast<int32_t>(type == Bezier && !points.empty() ? points.size() - 1 : points.size());
-  if (!tangents.empty()) {
-    c->tangents = new ScenePoint[tangents.size()];
-    for (size_t k = 0; k < tangents.size(); ++k) c->tangents[k] = tangents[k];
-  }
-  c->tangentCount = static_cast<int32_t>(tangents.size());
-  curves[curveCount++] = c;
+  addCurveRecord(type, points, tangents, finished);
 }
 
 std::vector<ScenePoint> row(int count, float y) {

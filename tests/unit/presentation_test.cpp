@@ -21,6 +21,7 @@
 #include "overlay/text_lines.h"
 #include "system/input_state.h"
 #include "tests/support/editor_state.h"
+#include "tests/support/curve_records.h"
 #include "tests/support/fake_shell.h"
 #include "tests/support/font_folder.h"
 #include "tests/support/seeded_random.h"
@@ -151,17 +152,7 @@ bool clearedUnder(const Printed& p) {
 }
 
 Curve* addCurve(CurveType type, const std::vector<ScenePoint>& points, const std::vector<ScenePoint>& tangents) {
-  Curve* c = new Curve{nullptr, 0, nullptr, 0, type, true};
-  c->points = new ScenePoint[points.size()];
-  for (size_t k = 0; k < points.size(); ++k) c->points[k] = points[k];
-  c->pointCount = static_cast<int32_t>(type == Bezier ? points.size() - 1 : points.size());
-  if (!tangents.empty()) {
-    c->tangents = new ScenePoint[tangents.size()];
-    for (size_t k = 0; k < tangents.size(); ++k) c->tangents[k] = tangents[k];
-  }
-  c->tangentCount = static_cast<int32_t>(tangents.size());
-  curves[curveCount++] = c;
-  return c;
+  return addCurveRecord(type, points, tangents, true);
 }
 
 class Presentation : public ::testing::Test {

@@ -22,20 +22,13 @@
 #include "overlay/font.h"
 #include "overlay/frame_timer.h"
 #include "tests/support/editor_state.h"
+#include "tests/support/curve_records.h"
 
 namespace {
 
-// A curve record in the next slot, as the editor holds it: a Bezier curve's `placed` points and its
-// last (the rubber band, or the end of a finished curve); a Ferguson curve's points and vectors.
-void addBezier(const std::vector<ScenePoint>& points, bool finished) {
-  Curve* c = new Curve{nullptr, 0, nullptr, 0, Bezier, finished};
-  if (!points.empty()) {
-    c->points = new ScenePoint[points.size()];
-    for (size_t k = 0; k < points.size(); ++k) c->points[k] = points[k];
-    c->pointCount = static_cast<int32_t>(points.size() - 1);
-  }
-  curves[curveCount++] = c;
-}
+// Records as the editor holds them: a Bezier curve's control points (the last the rubber band while
+// it is built), a straight Ferguson curve of `points` points and `tangents` vectors.
+void addBezier(const std::vector<ScenePoint>& points, bool finished) { addCurveRecord(Bezier, points, {}, finished); }
 
 void addFerguson(int points, int tangents, bool finished) {
   Curve* c = new Curve{nullptr, 0, nullptr, 0, Ferguson, finished};
