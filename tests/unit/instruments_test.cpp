@@ -28,6 +28,7 @@
 #include "overlay/number_format.h"
 #include "tests/support/batch_summary.h"
 #include "tests/support/editor_state.h"
+#include "tests/support/instruments_frame_test.h"
 #include "tests/support/curve_records.h"
 
 namespace {
@@ -116,16 +117,8 @@ std::vector<Printed> printedInRow(int row) {
   return out;
 }
 
-class Instruments : public ::testing::Test {
+class Instruments : public InstrumentsFrameTest {
  protected:
-  void SetUp() override {
-    resetEditorState();
-    frameInstrumentsStep = stepInstruments;
-    fontListBase = 1000;
-    timerStart(frameTimer);
-  }
-  void TearDown() override { resetEditorState(); }
-
   // One frame with the keys given down, each released (held back) as a quick tap is.
   void frameWith(const std::vector<int>& codes) {
     for (int code : codes) setKeyState(static_cast<uint64_t>(code), true);

@@ -25,6 +25,7 @@
 #include "overlay/font.h"
 #include "overlay/frame_timer.h"
 #include "tests/support/editor_state.h"
+#include "tests/support/instruments_frame_test.h"
 #include "tests/support/curve_records.h"
 #include "tests/support/seeded_random.h"
 
@@ -72,25 +73,8 @@ bool focusNamesACurve() {
   return f.slot < curveCount && curves[f.slot] != nullptr && f.segment >= 0;
 }
 
-class Lesson : public ::testing::Test {
+class Lesson : public InstrumentsFrameTest {
  protected:
-  void SetUp() override {
-    resetEditorState();
-    frameInstrumentsStep = stepInstruments;
-    fontListBase = 1000;
-    timerStart(frameTimer);
-  }
-  void TearDown() override {
-    frameInstrumentsStep = nullptr;
-    resetEditorState();
-  }
-  // One pass: the presses so far seen, the frame, the quick taps' releases.
-  static void frame() {
-    recordingGl::calls().clear();
-    beginFrameInput();
-    drawFrame();
-    releaseTappedKeys();
-  }
   static void tap(int code, bool shift = false) {
     if (shift) setKeyState(vk::Shift, true);
     setKeyState(static_cast<uint64_t>(code), true);

@@ -22,6 +22,7 @@
 #include "overlay/font.h"
 #include "overlay/frame_timer.h"
 #include "tests/support/editor_state.h"
+#include "tests/support/instruments_frame_test.h"
 #include "tests/support/curve_records.h"
 
 namespace {
@@ -60,25 +61,7 @@ std::string heardLine() {
   return text;
 }
 
-class ScreenReader : public ::testing::Test {
- protected:
-  void SetUp() override {
-    resetEditorState();
-    frameInstrumentsStep = stepInstruments;
-    fontListBase = 1000;
-    timerStart(frameTimer);
-  }
-  void TearDown() override {
-    frameInstrumentsStep = nullptr;
-    resetEditorState();
-  }
-  static void frame() {
-    recordingGl::calls().clear();
-    beginFrameInput();
-    drawFrame();
-    releaseTappedKeys();
-  }
-};
+class ScreenReader : public InstrumentsFrameTest {};
 
 TEST_F(ScreenReader, TheDrawingAreaIsDescribedCurveByCurve) {
   struct Case {
