@@ -121,10 +121,14 @@ TEST_F(Editing, AClickPicksAPointUpAndTheNextPutsItDown) {
   ASSERT_NO_FATAL_FAILURE(startWindowed(largeScreen, w));
   ASSERT_NO_FATAL_FAILURE(drawCubicAndEdit(w));
   ASSERT_NO_FATAL_FAILURE(click(w, p2));
+  // A frame sees the release before the pointer moves: the program reads the pointer when it draws and
+  // the button from its messages, so a move sent before the release was read would be a drag.
+  ASSERT_NO_FATAL_FAILURE(frameSeesInput(w));
   const Spot carried{500, 380};
   session->movePointer(static_cast<int>(carried.x), static_cast<int>(carried.y));
   expectCurve(w, {p0, p1, carried, p3}, "the picked-up point follows the pointer without a button");
   ASSERT_NO_FATAL_FAILURE(click(w, carried));
+  ASSERT_NO_FATAL_FAILURE(frameSeesInput(w));
   ASSERT_NO_FATAL_FAILURE(movePointerAmidCurves(w, 700, 250));
   expectCurve(w, {p0, p1, carried, p3}, "put down where the second click was");
 }
